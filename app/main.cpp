@@ -1,0 +1,12 @@
+#include "app/TForm1.h"
+#include "app/Tdm.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    Tdm dm;
+    TForm1 form;
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Facts about the test environment shared by every test executable.
+namespace testfixture {
+
+// The private PostgreSQL that the test command starts, or nothing when it did not start one.
+struct PgServer {
+    QString host;
+    int port = 0;
+    QString user;
+    bool available() const { return port > 0; }
+};
+PgServer pgServer();
+
+// True when the test command promised a PostgreSQL: its absence is then a failure, not a reason to skip.
+bool pgRequired();
+
+} // namespace testfixture
+
+// Skips the current test when no PostgreSQL is there and none was promised; fails it when one was.
+#define QVL_REQUIRE_PG()                                                                                   \
+    do {                                                                                                   \
+        if (!testfixture::pgServer().available()) {                                                        \
+            if (testfixture::pgRequired())                                                                 \
+                QFAIL("the test command promised a PostgreSQL server (QVL_TEST_PG_*), but none is set");  \
+            QSKIP("no PostgreSQL server for the tests (run scripts/test.sh)");                             \
+        }                                                                                                  \
+    } while (false)
