@@ -1,6 +1,7 @@
 #include "support/testfixture.h"
 
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 
 namespace testfixture {
 
@@ -14,5 +15,24 @@ PgServer pgServer() {
 }
 
 bool pgRequired() { return qEnvironmentVariableIntValue("QVL_TEST_PG_REQUIRED") == 1; }
+
+QString pgConnectionString(const QString& database) {
+    const PgServer s = pgServer();
+    QString cs = QString("Provider=PostgreSQL;Data Source=%1:%2;User ID=%3").arg(s.host).arg(s.port).arg(s.user);
+    if (!database.isEmpty())
+        cs += ";Initial Catalog=" + database;
+    return cs;
+}
+
+QString sqliteConnectionString(const QString& folder, const QString& database) {
+    QString cs = "Provider=SQLite;Data Source=" + folder;
+    if (!database.isEmpty())
+        cs += ";Initial Catalog=" + database;
+    return cs;
+}
+
+QString uniqueDatabaseName(const QString& tag) {
+    return QString("qvltest_%1_%2").arg(tag.toLower()).arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+}
 
 } // namespace testfixture

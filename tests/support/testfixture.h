@@ -17,6 +17,13 @@ PgServer pgServer();
 // True when the test command promised a PostgreSQL: its absence is then a failure, not a reason to skip.
 bool pgRequired();
 
+// Connection strings for the test engines. An empty database leaves Initial Catalog out.
+QString pgConnectionString(const QString& database = {});
+QString sqliteConnectionString(const QString& folder, const QString& database = {});
+
+// A database name no other test run uses ("qvltest_<tag>_<random>"), lower case.
+QString uniqueDatabaseName(const QString& tag);
+
 } // namespace testfixture
 
 // Skips the current test when no PostgreSQL is there and none was promised; fails it when one was.
