@@ -1,0 +1,54 @@
+#include "db/obsah_p.h"
+#include "util/chyba.h"
+
+#include <QIODevice>
+#include <QSqlError>
+#include <QSqlQuery>
+
+// SQL Server keeps the content whole in soubory.datasouboru and QODBC moves it as one value. One update
+// statement is atomic by itself, so no transaction of our own is needed around it.
+
+namespace obsah {
+
+void ulozobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
+    const qint64 celkem = celkemzdroje(zdroj);
+    const QByteArray data = zdroj.readAll();
+    if (celkem >= 0 && data.size() != celkem)
+        throw Chyba(zdroj.errorString());
+    QSqlQuery q(db);
+    priprav(q, "update soubory set datasouboru=:pdatasouboru where id=:pid");
+    q.bindValue(":pdatasouboru", data);
+    q.bindValue(":pid", idsouboru);
+    proved(q);
+    if (prubeh)
+        prubeh(data.size(), data.size());
+}
+
+void nactiobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    priprav(q, "select datasouboru from soubory where id=:pid");
+    q.bindValue(":pid", idsouboru);
+    proved(q);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw Chyba(q.lastError().text());
+        return;
+    }
+    const QByteArray data = q.value(0).toByteArray();
+    zapisdil(cil, data.constData(), data.size());
+    if (prubeh)
+        prubeh(data.size(), data.size());
+}
+
+qint64 velikostobsahumssql(QSqlDatabase& db, qint64 idsouboru) {
+    QSqlQuery q(db);
+    priprav(q, "select cast(datalength(datasouboru) as bigint) from soubory where id=:pid");
+    q.bindValue(":pid", idsouboru);
+    proved(q);
+    if (!q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+} // namespace obsah

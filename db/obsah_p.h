@@ -1,0 +1,49 @@
+#pragma once
+
+// Shared pieces of the per-engine content code (obsah_*.cpp); not for use elsewhere.
+
+#include "db/obsah.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+
+class QSqlQuery;
+
+namespace obsah {
+
+// Reads up to one chunk from zdroj; an empty result means the device has ended.
+QByteArray ctidil(QIODevice& zdroj);
+// Writes all of data to cil or throws with the device's message.
+void zapisdil(QIODevice& cil, const char* data, qint64 delka);
+// The number of bytes zdroj will yield, or -1 when a sequential device cannot tell.
+qint64 celkemzdroje(const QIODevice& zdroj);
+
+void priprav(QSqlQuery& q, const QString& prikaz);
+void proved(QSqlQuery& q);
+
+// Commits at potvrd() and rolls back when left without it, but only a transaction it opened itself:
+// when the caller already has one open, the caller decides its fate.
+class Transakce {
+public:
+    Transakce(QSqlDatabase& db, bool uzotevrena);
+    ~Transakce();
+    Transakce(const Transakce&) = delete;
+    Transakce& operator=(const Transakce&) = delete;
+    void potvrd();
+
+private:
+    QSqlDatabase& m_db;
+    bool m_vlastni = false;
+};
+
+void ulozobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
+void nactiobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
+void ulozobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
+void nactiobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
+void ulozobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
+void nactiobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
+// Sum of the chunk sizes in soubory_obsah (SQLite and PostgreSQL).
+qint64 soucetdilu(QSqlDatabase& db, qint64 idsouboru);
+qint64 velikostobsahumssql(QSqlDatabase& db, qint64 idsouboru);
+
+} // namespace obsah
