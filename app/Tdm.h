@@ -1,8 +1,12 @@
 #pragma once
 
+#include "app/lngsoubor.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <qnamespace.h>
 
 class QWidget;
 
@@ -11,6 +15,10 @@ class QWidget;
 class Tdm {
 public:
     static constexpr int pocetZprav = 56;
+    static constexpr const char* designJazyk = "Design language";
+    // A header role through which a grid's model may name a column's field for window translation
+    // ("<grid objectName>.<field>"); QSqlQueryModel columns are named by their record without it.
+    static constexpr int rolePole = Qt::UserRole + 0x71;
 
     Tdm();
     ~Tdm();
@@ -25,8 +33,29 @@ public:
     // The design text of entry N, whatever language is in force.
     static QString designText(int n);
 
+    // Loads a language file and makes it the current language. A missing, unreadable or unsigned file puts
+    // the design language in force and gives false. Windows already shown keep their captions until
+    // prelozOkno runs for them again.
+    bool nactiJazyk(const QString& cestaLng);
+    void nastavDesignJazyk();
+    // "Design language", or the name the file gives (its file name when it gives none).
+    QString jazyk() const;
+    // The language of Qt's own texts that goes with the current language: "cs" for the design language,
+    // the file's "qt" key otherwise (empty when it has none).
+    QString qtJazyk() const;
+
+    // Replaces the captions of the window and its controls from the file's section named by the window's
+    // objectName; with the design language (or no such section) restores the design captions. Each
+    // control's design caption is remembered the first time it is translated. `uzidl`, `pridatub`,
+    // `stornoub` and objects with the property "qvlNeprekladat" set to true are never touched.
+    void prelozOkno(QWidget* okno) const;
+
+    // The program's folder of language files.
+    static QString jazykovaSlozka(const QString& programovaSlozka);
+
 private:
-    QHash<int, QString> m_preklady;
+    std::optional<LngSoubor> m_soubor;
+    QString m_nazevSouboru;
 };
 
 // message(N) of the data module in force (the design text when none exists yet).
