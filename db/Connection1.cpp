@@ -1,0 +1,198 @@
+#include "db/Connection1.h"
+
+#include "util/chyba.h"
+
+#include <QSqlError>
+#include <QUuid>
+
+namespace {
+
+QString nazevstroje(Stroj stroj) {
+    switch (stroj) {
+    case Stroj::SQLite:
+        return QStringLiteral("SQLite");
+    case Stroj::PostgreSQL:
+        return QStringLiteral("PostgreSQL");
+    case Stroj::SQLServer:
+        return QStringLiteral("SQL Server");
+    }
+    return {};
+}
+
+bool ano(const QString& hodnota) {
+    const QString h = hodnota.trimmed();
+    return h.compare(QStringLiteral("SSPI"), Qt::CaseInsensitive) == 0 ||
+           h.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+           h.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+Connection1::Connection1()
+    : m_jmeno(QStringLiteral("qvl-Connection1-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Connection1::~Connection1() {
+    close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_jmeno))
+        QSqlDatabase::removeDatabase(m_jmeno);
+}
+
+Stroj Connection1::strojprovidera(const QString& provider) {
+    const QString p = provider.trimmed();
+    if (p.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0)
+        return Stroj::SQLite;
+    if (p.compare(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return Stroj::PostgreSQL;
+    // The SQL Server providers come with a version suffix ("SQLOLEDB.1", "SQLNCLI11", "MSOLEDBSQL19").
+    for (const QString& sqlserver :
+         {QStringLiteral("SQLOLEDB"), QStringLiteral("SQLNCLI"), QStringLiteral("MSOLEDBSQL")})
+        if (p.startsWith(sqlserver, Qt::CaseInsensitive))
+            return Stroj::SQLServer;
+    const QString podporovane =
+        QStringLiteral("Supported providers: SQLite, PostgreSQL, and SQLOLEDB, SQLNCLI or "
+                       "MSOLEDBSQL for Microsoft SQL Server.");
+    if (p.isEmpty())
+        throw Chyba(QStringLiteral("The connection string names no Provider. ") + podporovane);
+    throw Chyba(QStringLiteral("The database provider \"%1\" is not supported. ").arg(p) + podporovane);
+}
+
+bool Connection1::zadnadatabaze(const QString& nazev) {
+    const QString n = nazev.trimmed();
+    return n.isEmpty() || n.compare(QStringLiteral("master"), Qt::CaseInsensitive) == 0;
+}
+
+void Connection1::open(const QString& connectionString) {
+    close();
+    m_dialekt.reset();
+    m_relace = false;
+    m_databaze.clear();
+    m_nastaveni = InitString();
+
+    m_nastaveni = InitString::parse(connectionString);
+    const Stroj stroj = strojprovidera(m_nastaveni.hodnota(klic::provider));
+    Pripojeni p;
+    p.server = m_nastaveni.hodnota(klic::dataSource);
+    p.uzivatel = m_nastaveni.hodnota(klic::userId);
+    p.heslo = m_nastaveni.hodnota(klic::password);
+    p.integrovane = ano(m_nastaveni.hodnota(klic::integratedSecurity));
+    m_dialekt = vytvordialekt(stroj, p);
+
+    QString katalog = m_nastaveni.hodnota(klic::initialCatalog).trimmed();
+    if (zadnadatabaze(katalog))
+        katalog.clear();
+    else
+        Dialekt::zkontrolujnazev(katalog);
+
+    // The driver may differ from the last open: start from a fresh Qt connection.
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_jmeno))
+        QSqlDatabase::removeDatabase(m_jmeno);
+    m_db = QSqlDatabase::addDatabase(m_dialekt->ovladac(), m_jmeno);
+    try {
+        if (!m_db.isValid())
+            throw Chyba(QStringLiteral("The Qt SQL driver %1 is not installed.").arg(m_dialekt->ovladac()));
+        const QString nazev = katalog.isEmpty() ? QString() : m_dialekt->skutecnynazev(m_db, katalog);
+        pripoj(nazev);
+        m_databaze = nazev.isEmpty() ? m_dialekt->vychozidatabaze() : nazev;
+    } catch (const Chyba& e) {
+        throw Chyba(QStringLiteral("The connection to %1 \"%2\" failed: %3")
+                        .arg(nazevstroje(stroj), p.server, e.zprava()));
+    }
+}
+
+void Connection1::pripoj(const QString& nazev) {
+    m_dialekt->nastavpripojeni(m_db, nazev);
+    if (!m_db.open())
+        throw Chyba(m_db.lastError().text());
+    try {
+        m_dialekt->popripojeni(m_db);
+        if (m_relace)
+            m_dialekt->nastavrelaci(m_db);
+    } catch (...) {
+        m_db.close();
+        throw;
+    }
+}
+
+void Connection1::close() {
+    if (m_db.isOpen())
+        m_db.close();
+}
+
+bool Connection1::isOpen() const {
+    return m_db.isOpen();
+}
+
+Stroj Connection1::stroj() const {
+    return dialekt().stroj();
+}
+
+const Dialekt& Connection1::dialekt() const {
+    if (!m_dialekt)
+        throw Chyba(QStringLiteral("No database connection has been opened."));
+    return *m_dialekt;
+}
+
+QString Connection1::server() const {
+    return m_nastaveni.hodnota(klic::dataSource);
+}
+
+void Connection1::switchDatabase(const QString& nazev) {
+    if (!isOpen())
+        throw Chyba(
+            QStringLiteral("There is no open database connection to switch to database \"%1\".").arg(nazev));
+    QString cil = nazev;
+    if (zadnadatabaze(nazev) && (nazev.trimmed().isEmpty() || m_dialekt->vychozidatabaze().isEmpty()))
+        cil = m_dialekt->vychozidatabaze();
+    else
+        Dialekt::zkontrolujnazev(nazev);
+
+    const QString prikaz = cil.isEmpty() ? QString() : m_dialekt->prikazprepnuti(cil);
+    if (!prikaz.isEmpty()) {
+        sql::provedprikaz(m_db, prikaz);
+        m_databaze = cil;
+        return;
+    }
+
+    const QString skutecny = cil.isEmpty() ? QString() : m_dialekt->skutecnynazev(m_db, cil);
+    const QString puvodni = m_databaze;
+    m_db.close();
+    try {
+        pripoj(skutecny);
+    } catch (const Chyba& e) {
+        // Stay usable where we were; the caller learns why the switch failed.
+        try {
+            pripoj(puvodni);
+        } catch (const Chyba&) {
+        }
+        throw Chyba(QStringLiteral("Switching to database \"%1\" failed: %2").arg(nazev, e.zprava()));
+    }
+    m_databaze = skutecny;
+}
+
+QString Connection1::connectionString() const {
+    InitString s = m_nastaveni;
+    if (m_dialekt) {
+        if (m_databaze.isEmpty())
+            s.odeber(klic::initialCatalog);
+        else
+            s.nastav(klic::initialCatalog.toString(), m_databaze);
+    }
+    return s.compose();
+}
+
+void Connection1::sessionSetup() {
+    if (!isOpen())
+        throw Chyba(QStringLiteral("There is no open database connection."));
+    m_dialekt->nastavrelaci(m_db);
+    m_relace = true;
+}
+
+void Connection1::ulozobsah(qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
+    ::ulozobsah(m_db, stroj(), idsouboru, zdroj, prubeh);
+}
+
+void Connection1::nactiobsah(qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
+    ::nactiobsah(m_db, stroj(), idsouboru, cil, prubeh);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "db/dialekt.h"
+#include "db/initstring.h"
+#include "db/obsah.h"
+#include "db/stroj.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+class QIODevice;
+
+// The one database connection of the program. It opens from an OLE DB-style init string, owns the
+// QSqlDatabase and the dialect of its engine, knows its server and current database, and composes its
+// connection string back from what is in force, so that opening that string connects the same way.
+class Connection1 {
+public:
+    Connection1();
+    ~Connection1();
+    Connection1(const Connection1&) = delete;
+    Connection1& operator=(const Connection1&) = delete;
+
+    // Connects as the string says; an empty Initial Catalog or "master" means no database chosen.
+    // Throws Chyba saying what failed. The settings stay known after a failure, so connectionString()
+    // gives back what was tried.
+    void open(const QString& connectionString);
+    void close();
+    bool isOpen() const;
+
+    // The engine and its dialect of the last open(); dialekt() throws Chyba before any open().
+    Stroj stroj() const;
+    const Dialekt& dialekt() const;
+    QSqlDatabase& db() { return m_db; }
+
+    // The current database, empty when none is chosen (SQL Server reports its own, usually "master").
+    QString database() const { return m_databaze; }
+    // The Data Source as the connection string gives it.
+    QString server() const;
+    // Switches to another database of the same server; an empty name (or "master" on an engine without
+    // one) goes back to no database. Throws Chyba and stays where it was when the switch fails.
+    void switchDatabase(const QString& nazev);
+    // The settings in force as an init string, the current database included.
+    QString connectionString() const;
+    // The session set-up of the engine; repeated by itself on every later reconnection.
+    void sessionSetup();
+
+    // A stored file's content, moved between the database and a device in chunks.
+    void ulozobsah(qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh = {});
+    void nactiobsah(qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh = {});
+
+    // The engine a Provider names; throws Chyba naming the supported providers.
+    static Stroj strojprovidera(const QString& provider);
+    // True for the names meaning "no database chosen".
+    static bool zadnadatabaze(const QString& nazev);
+
+private:
+    void pripoj(const QString& nazev);
+
+    QString m_jmeno;
+    QSqlDatabase m_db;
+    std::unique_ptr<Dialekt> m_dialekt;
+    InitString m_nastaveni;
+    QString m_databaze;
+    bool m_relace = false;
+};

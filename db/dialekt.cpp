@@ -1,0 +1,181 @@
+#include "db/dialekt.h"
+
+#include "db/dialekty.h"
+#include "util/chyba.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace sql {
+
+void priprav(QSqlQuery& q, const QString& prikaz) {
+    if (!q.prepare(prikaz))
+        throw Chyba(q.lastError().text());
+}
+
+void proved(QSqlQuery& q) {
+    if (!q.exec())
+        throw Chyba(q.lastError().text());
+}
+
+void provedprikaz(QSqlDatabase& db, const QString& prikaz) {
+    QSqlQuery q(db);
+    if (!q.exec(prikaz))
+        throw Chyba(q.lastError().text());
+    // Some statements (SQLite's incremental vacuum among them) do their work row by row.
+    while (q.next()) {
+    }
+}
+
+QStringList rozdelskript(const QString& skript) {
+    QStringList prikazy;
+    static const QRegularExpression konec(QStringLiteral(";[ \\t]*(\\r?\\n|$)"));
+    qsizetype zacatek = 0;
+    auto it = konec.globalMatch(skript);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString prikaz = skript.mid(zacatek, m.capturedStart() - zacatek).trimmed();
+        if (!prikaz.isEmpty())
+            prikazy.append(prikaz);
+        zacatek = m.capturedEnd();
+    }
+    const QString zbytek = skript.mid(zacatek).trimmed();
+    if (!zbytek.isEmpty())
+        prikazy.append(zbytek);
+    return prikazy;
+}
+
+} // namespace sql
+
+void Dialekt::zkontrolujnazev(const QString& nazev) {
+    if (nazev.isEmpty())
+        throw Chyba(QStringLiteral("The database name is empty."));
+    if (nazev.size() > 128)
+        throw Chyba(QStringLiteral("The database name is longer than 128 characters."));
+    for (const QChar c : nazev) {
+        if (c.category() == QChar::Other_Control)
+            throw Chyba(QStringLiteral("The database name may not hold a control character."));
+        // Path separators would lead a database file out of its folder; quotes and ";" have no place in a
+        // name and are refused before any statement is sent.
+        if (c == u'/' || c == u'\\' || c == u'\'' || c == u'"' || c == u';')
+            throw Chyba(
+                QStringLiteral("The database name \"%1\" may not hold any of these characters: / \\ ' \" ;")
+                    .arg(nazev));
+    }
+}
+
+void Dialekt::zkontrolujtabulku(const QString& tabulka) {
+    static const QRegularExpression jmeno(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!jmeno.match(tabulka).hasMatch())
+        throw Chyba(QStringLiteral("\"%1\" is not a table of the program.").arg(tabulka));
+}
+
+void Dialekt::popripojeni(QSqlDatabase&) const {}
+
+void Dialekt::nastavrelaci(QSqlDatabase& db) const {
+    for (const QString& prikaz : prikazyrelace())
+        sql::provedprikaz(db, prikaz);
+}
+
+QString Dialekt::prikazprepnuti(const QString&) const {
+    return {};
+}
+
+QString Dialekt::skutecnynazev(QSqlDatabase&, const QString& nazev) const {
+    return nazev;
+}
+
+bool Dialekt::databazeexistuje(QSqlDatabase& db, const QString& nazev) const {
+    QSqlQuery q(db);
+    sql::priprav(q, dotazexistence());
+    q.bindValue(QStringLiteral(":pname"), nazev);
+    sql::proved(q);
+    return q.next();
+}
+
+void Dialekt::vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
+                             const QString& programovaSlozka) const {
+    for (const QString& prikaz : prikazyvytvoreni(nazev, connectionString, programovaSlozka))
+        sql::provedprikaz(db, prikaz);
+}
+
+QString Dialekt::skript() const {
+    // The scripts live in the core library's resources; a static library's resources must be pulled in.
+    static const bool zavedeno = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    Q_UNUSED(zavedeno);
+    QFile f(zdrojskriptu());
+    if (!f.open(QIODevice::ReadOnly))
+        throw Chyba(QStringLiteral("The schema script %1 is missing from the program: %2")
+                        .arg(zdrojskriptu(), f.errorString()));
+    return QString::fromUtf8(f.readAll());
+}
+
+void Dialekt::vytvortabulky(QSqlDatabase& db) const {
+    const QStringList prikazy = sql::rozdelskript(skript());
+    if (!db.transaction())
+        throw Chyba(db.lastError().text());
+    try {
+        for (const QString& prikaz : prikazy)
+            sql::provedprikaz(db, prikaz);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit())
+        throw Chyba(db.lastError().text());
+}
+
+QString Dialekt::dotazpocet(const QString& tabulka, const QString& pole) const {
+    return QStringLiteral("select count(*) from ") + uvoz(tabulka) + QStringLiteral(" where ") + uvoz(pole) +
+           QStringLiteral("=:phodnota");
+}
+
+QList<QPair<QString, QVariant>> Dialekt::velikost(QSqlDatabase& db) const {
+    QSqlQuery q(db);
+    if (!q.exec(dotazvelikost()))
+        throw Chyba(q.lastError().text());
+    QList<QPair<QString, QVariant>> radek;
+    if (!q.next())
+        return radek;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        radek.append({r.fieldName(i), q.value(i)});
+    return radek;
+}
+
+QString Dialekt::server(QSqlDatabase& db) const {
+    const QStringList dotazy = dotazyserveru();
+    for (qsizetype i = 0; i < dotazy.size(); ++i) {
+        QSqlQuery q(db);
+        if (q.exec(dotazy[i])) {
+            return q.next() ? q.value(0).toString() : QString();
+        }
+        if (i + 1 == dotazy.size())
+            throw Chyba(q.lastError().text());
+    }
+    return {};
+}
+
+void Dialekt::shrink(QSqlDatabase& db, const QString& nazev) const {
+    for (const QString& prikaz : prikazyshrink(nazev))
+        sql::provedprikaz(db, prikaz);
+}
+
+std::unique_ptr<Dialekt> vytvordialekt(Stroj stroj, const Pripojeni& pripojeni) {
+    switch (stroj) {
+    case Stroj::SQLite:
+        return std::make_unique<DialektSqlite>(pripojeni);
+    case Stroj::PostgreSQL:
+        return std::make_unique<DialektPostgreSql>(pripojeni);
+    case Stroj::SQLServer:
+        return std::make_unique<DialektSqlServer>(pripojeni);
+    }
+    return {};
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "db/stroj.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// What a connection string says about where to connect, read once by the connection.
+struct Pripojeni {
+    QString server;   // Data Source as given
+    QString uzivatel; // User ID
+    QString heslo;    // Password
+    bool integrovane = false;
+};
+
+// The one place that knows how the engines differ: session set-up, databases (exist, create, switch),
+// the schema, quoting of identifiers and the maintenance statements. Nothing else asks which engine runs.
+// The SQL Server dialect sends the program's own T-SQL word for word, with identifiers quoted.
+class Dialekt {
+public:
+    explicit Dialekt(Pripojeni pripojeni) : m_pripojeni(std::move(pripojeni)) {}
+    virtual ~Dialekt() = default;
+    Dialekt(const Dialekt&) = delete;
+    Dialekt& operator=(const Dialekt&) = delete;
+
+    virtual Stroj stroj() const = 0;
+    const Pripojeni& pripojeni() const { return m_pripojeni; }
+
+    // --- identifiers ---
+    // The identifier quoted for this engine, so that it can never carry other SQL.
+    virtual QString uvoz(const QString& identifikator) const = 0;
+    // A database name typed by a user or read from a connection string: not empty, at most 128 characters,
+    // no control character, no path separator, no quote and no ";". Throws Chyba otherwise.
+    static void zkontrolujnazev(const QString& nazev);
+
+    // --- connecting ---
+    // The Qt SQL driver.
+    virtual QString ovladac() const = 0;
+    // Sets up db to connect to the database nazev; an empty name means "no database chosen".
+    virtual void nastavpripojeni(QSqlDatabase& db, const QString& nazev) const = 0;
+    // The database a connection with none chosen is on ("master" on SQL Server, none elsewhere).
+    virtual QString vychozidatabaze() const { return {}; }
+    // What must hold on every physical connection before the first statement.
+    virtual void popripojeni(QSqlDatabase& db) const;
+    // Statements of the session set-up, in order.
+    virtual QStringList prikazyrelace() const = 0;
+    // Runs the session set-up on db.
+    virtual void nastavrelaci(QSqlDatabase& db) const;
+    // The statement that switches an open connection to another database, or empty when this engine
+    // switches by connecting again.
+    virtual QString prikazprepnuti(const QString& nazev) const;
+    // The name of the existing database that nazev denotes (the engines compare names without regard to
+    // letter case); nazev itself when the engine does that on its own.
+    virtual QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const;
+
+    // --- databases ---
+    // The statement that finds a database by name (:pname), empty for an engine that needs none.
+    virtual QString dotazexistence() const = 0;
+    virtual bool databazeexistuje(QSqlDatabase& db, const QString& nazev) const;
+    // Statements run on the present connection to create the database and set its collation.
+    // connectionString is the connection's current one in lower case; programovaSlozka ends with a separator.
+    virtual QStringList prikazyvytvoreni(const QString& nazev, const QString& connectionString,
+                                         const QString& programovaSlozka) const = 0;
+    virtual void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
+                                const QString& programovaSlozka) const;
+    // Statements run in the new database before its tables are created.
+    virtual QStringList prikazynovedatabaze() const { return {}; }
+    // The schema script as the program carries it.
+    QString skript() const;
+    // Creates the tables in the database db is on.
+    virtual void vytvortabulky(QSqlDatabase& db) const;
+
+    // --- checks and maintenance ---
+    QString dotazpocet(const QString& tabulka, const QString& pole) const;
+    // Statement(s) of the size report: one row whose columns are reported by name. SQL Server and
+    // PostgreSQL report through this statement; SQLite reports what the file system knows too.
+    virtual QString dotazvelikost() const = 0;
+    virtual QList<QPair<QString, QVariant>> velikost(QSqlDatabase& db) const;
+    // The server report: statements tried in order, the first that succeeds gives the text.
+    virtual QStringList dotazyserveru() const = 0;
+    QString server(QSqlDatabase& db) const;
+    virtual QStringList prikazyshrink(const QString& nazev) const = 0;
+    void shrink(QSqlDatabase& db, const QString& nazev) const;
+    // Highest id of a table of the program (tabulka is the program's own constant name).
+    virtual QString dotaznejvyssiid(const QString& tabulka) const = 0;
+    // Sets the key counter of the table so that the next row gets nejvyssi + 1.
+    virtual void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const = 0;
+    // The expression that appends :ppoznamka to the note column.
+    virtual QString pripojpoznamku() const = 0;
+
+protected:
+    virtual QString zdrojskriptu() const = 0;
+    // Throws Chyba unless tabulka is a plain name of the program's tables.
+    static void zkontrolujtabulku(const QString& tabulka);
+
+private:
+    Pripojeni m_pripojeni;
+};
+
+std::unique_ptr<Dialekt> vytvordialekt(Stroj stroj, const Pripojeni& pripojeni);
+
+// Statements with every failure turned into Chyba carrying the database's message.
+namespace sql {
+void priprav(QSqlQuery& q, const QString& prikaz);
+void proved(QSqlQuery& q);
+void provedprikaz(QSqlDatabase& db, const QString& prikaz);
+// Splits a script of the program at ";" ending a line; the scripts hold no other ";".
+QStringList rozdelskript(const QString& skript);
+} // namespace sql

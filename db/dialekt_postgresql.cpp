@@ -1,0 +1,136 @@
+#include "db/dialekty.h"
+
+#include "util/chyba.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+QString DialektPostgreSql::uvoz(const QString& identifikator) const {
+    QString s = identifikator;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString DialektPostgreSql::ovladac() const {
+    return QStringLiteral("QPSQL");
+}
+
+QPair<QString, int> DialektPostgreSql::hostaport(const QString& server) {
+    const QString s = server.trimmed();
+    if (s.startsWith(u'[')) {
+        const qsizetype konec = s.indexOf(u']');
+        if (konec > 0) {
+            const QString host = s.mid(1, konec - 1);
+            const QString zbytek = s.mid(konec + 1);
+            return {host, zbytek.startsWith(u':') ? zbytek.mid(1).toInt() : 0};
+        }
+    }
+    // One colon separates the port; an IPv6 address without brackets has several and no port.
+    if (s.count(u':') == 1) {
+        const qsizetype dvojtecka = s.indexOf(u':');
+        return {s.left(dvojtecka), s.mid(dvojtecka + 1).toInt()};
+    }
+    return {s, 0};
+}
+
+void DialektPostgreSql::nastavpripojeni(QSqlDatabase& db, const QString& nazev) const {
+    const auto [host, port] = hostaport(pripojeni().server);
+    db.setHostName(host);
+    db.setPort(port > 0 ? port : 5432);
+    // "No database chosen" connects to the maintenance database every server has.
+    db.setDatabaseName(nazev.isEmpty() ? QStringLiteral("postgres") : nazev);
+    db.setUserName(pripojeni().uzivatel);
+    db.setPassword(pripojeni().heslo);
+    db.setConnectOptions(QStringLiteral("connect_timeout=20"));
+}
+
+QStringList DialektPostgreSql::prikazyrelace() const {
+    return {};
+}
+
+QString DialektPostgreSql::skutecnynazev(QSqlDatabase& db, const QString& nazev) const {
+    // Before the first connection there is nobody to ask; the server then takes the name as given.
+    if (!db.isOpen())
+        return nazev;
+    QSqlQuery q(db);
+    sql::priprav(q, dotazexistence());
+    q.bindValue(QStringLiteral(":pname"), nazev);
+    sql::proved(q);
+    QString nalezeny;
+    while (q.next()) {
+        const QString jmeno = q.value(0).toString();
+        if (jmeno == nazev)
+            return jmeno;
+        if (nalezeny.isEmpty())
+            nalezeny = jmeno;
+    }
+    return nalezeny.isEmpty() ? nazev : nalezeny;
+}
+
+QString DialektPostgreSql::dotazexistence() const {
+    return QStringLiteral("select datname from pg_database where lower(datname)=lower(:pname)");
+}
+
+QStringList DialektPostgreSql::prikazyvytvoreni(const QString& nazev, const QString&, const QString&) const {
+    return {QStringLiteral("CREATE DATABASE ") + uvoz(nazev) +
+            QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'")};
+}
+
+void DialektPostgreSql::vytvordatabazi(QSqlDatabase& db, const QString& nazev,
+                                       const QString& connectionString,
+                                       const QString& programovaSlozka) const {
+    // Names differing only in letter case are one database to the program, as on the other engines.
+    if (databazeexistuje(db, nazev))
+        throw Chyba(
+            QStringLiteral("Database \"%1\" already exists. Choose a different database name.").arg(nazev));
+    Dialekt::vytvordatabazi(db, nazev, connectionString, programovaSlozka);
+}
+
+QStringList DialektPostgreSql::prikazynovedatabaze() const {
+    return {QStringLiteral(
+        "CREATE COLLATION czech (provider = icu, locale = 'cs-CZ-u-ks-level2', deterministic = false)")};
+}
+
+QString DialektPostgreSql::zdrojskriptu() const {
+    return QStringLiteral(":/schema/postgresql.sql");
+}
+
+QString DialektPostgreSql::dotazvelikost() const {
+    return QStringLiteral(
+        "select current_database() as database_name,"
+        " cast((select coalesce(sum(pg_total_relation_size(c.oid)), 0) from pg_class c"
+        " join pg_namespace n on n.oid = c.relnamespace where c.relkind = 'r' and n.nspname = 'public')"
+        " / 1048576.0 as numeric(18,2)) as row_size_mb,"
+        " cast(pg_database_size(current_database()) / 1048576.0 as numeric(18,2)) as total_size_mb");
+}
+
+QStringList DialektPostgreSql::dotazyserveru() const {
+    return {QStringLiteral(
+        "select concat(host(inet_server_addr()), ':', inet_server_port(), chr(13), chr(13), version())")};
+}
+
+QStringList DialektPostgreSql::prikazyshrink(const QString&) const {
+    return {QStringLiteral("VACUUM")};
+}
+
+QString DialektPostgreSql::dotaznejvyssiid(const QString& tabulka) const {
+    zkontrolujtabulku(tabulka);
+    return QStringLiteral("select id from ") + tabulka + QStringLiteral(" order by id desc limit 1");
+}
+
+void DialektPostgreSql::reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const {
+    zkontrolujtabulku(tabulka);
+    QSqlQuery q(db);
+    // A sequence cannot go below 1: "nothing used yet" is 1 with is_called false.
+    if (nejvyssi > 0)
+        sql::priprav(q, QStringLiteral("select setval(pg_get_serial_sequence(:ptabulka, 'id'), ") +
+                            QString::number(nejvyssi) + u')');
+    else
+        sql::priprav(q, QStringLiteral("select setval(pg_get_serial_sequence(:ptabulka, 'id'), 1, false)"));
+    q.bindValue(QStringLiteral(":ptabulka"), tabulka);
+    sql::proved(q);
+}
+
+QString DialektPostgreSql::pripojpoznamku() const {
+    return QStringLiteral("poznamka || :ppoznamka");
+}

@@ -1,0 +1,223 @@
+#include "db/dialekty.h"
+
+#include "util/chyba.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace {
+
+const QString pripona = QStringLiteral(".sqlite");
+
+// Czech rules: "ch" after "h", without regard to letter case, with regard to accents.
+int porovnejcesky(void* kontext, int delka1, const void* text1, int delka2, const void* text2) {
+    const auto* kolace = static_cast<const QCollator*>(kontext);
+    return kolace->compare(QString::fromUtf8(static_cast<const char*>(text1), delka1),
+                           QString::fromUtf8(static_cast<const char*>(text2), delka2));
+}
+
+void znickolaci(void* kontext) {
+    delete static_cast<QCollator*>(kontext);
+}
+
+double megabajty(qint64 bajty) {
+    return std::round(double(bajty) / 1048576.0 * 100.0) / 100.0;
+}
+
+} // namespace
+
+QString DialektSqlite::uvoz(const QString& identifikator) const {
+    QString s = identifikator;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString DialektSqlite::ovladac() const {
+    return QStringLiteral("QSQLITE");
+}
+
+void DialektSqlite::zkontrolujslozku() const {
+    const QString slozka = pripojeni().server.trimmed();
+    if (slozka.isEmpty())
+        throw Chyba(
+            QStringLiteral("The connection string names no folder for the SQLite databases (Data Source)."));
+    if (!QFileInfo(slozka).isDir())
+        throw Chyba(QStringLiteral("The folder of the SQLite databases \"%1\" does not exist.").arg(slozka));
+}
+
+QString DialektSqlite::soubordatabaze(const QString& nazev) const {
+    const QDir slozka(pripojeni().server.trimmed());
+    QString nalezeny;
+    const QFileInfoList soubory = slozka.entryInfoList({QStringLiteral("*") + pripona}, QDir::Files);
+    for (const QFileInfo& f : soubory) {
+        const QString jmeno = f.fileName().chopped(pripona.size());
+        if (jmeno == nazev)
+            return f.absoluteFilePath();
+        if (nalezeny.isEmpty() && jmeno.compare(nazev, Qt::CaseInsensitive) == 0)
+            nalezeny = f.absoluteFilePath();
+    }
+    return nalezeny;
+}
+
+void DialektSqlite::nastavpripojeni(QSqlDatabase& db, const QString& nazev) const {
+    zkontrolujslozku();
+    // "No database chosen" is an empty database in memory: statements run, the program's tables are not
+    // there.
+    if (nazev.isEmpty()) {
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        return;
+    }
+    const QString soubor = soubordatabaze(nazev);
+    if (soubor.isEmpty())
+        throw Chyba(
+            QStringLiteral("Database \"%1\" does not exist: the folder \"%2\" holds no file \"%1%3\".")
+                .arg(nazev, pripojeni().server.trimmed(), pripona));
+    db.setDatabaseName(soubor);
+}
+
+void DialektSqlite::registrujkolaci(QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw Chyba(QStringLiteral("The SQLite connection has no native handle for the Czech collation."));
+    sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
+    if (!spojeni)
+        throw Chyba(QStringLiteral("The SQLite connection is not open."));
+    auto* kolace = new QCollator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    kolace->setCaseSensitivity(Qt::CaseInsensitive);
+    const int rc =
+        sqlite3_create_collation_v2(spojeni, "czech", SQLITE_UTF8, kolace, porovnejcesky, znickolaci);
+    if (rc != SQLITE_OK) {
+        // SQLite leaves the context to the caller when registering fails.
+        delete kolace;
+        throw Chyba(QStringLiteral("The Czech collation could not be registered: %1")
+                        .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+}
+
+void DialektSqlite::popripojeni(QSqlDatabase& db) const {
+    registrujkolaci(db);
+}
+
+QStringList DialektSqlite::prikazyrelace() const {
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
+            QStringLiteral("PRAGMA busy_timeout=10000")};
+}
+
+QString DialektSqlite::skutecnynazev(QSqlDatabase&, const QString& nazev) const {
+    const QString soubor = soubordatabaze(nazev);
+    return soubor.isEmpty() ? nazev : QFileInfo(soubor).fileName().chopped(pripona.size());
+}
+
+QString DialektSqlite::dotazexistence() const {
+    return {};
+}
+
+bool DialektSqlite::databazeexistuje(QSqlDatabase&, const QString& nazev) const {
+    return !soubordatabaze(nazev).isEmpty();
+}
+
+QStringList DialektSqlite::prikazyvytvoreni(const QString&, const QString&, const QString&) const {
+    return {QStringLiteral("PRAGMA page_size=65536"), QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"),
+            QStringLiteral("PRAGMA journal_mode=WAL")};
+}
+
+void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QString& connectionString,
+                                   const QString& programovaSlozka) const {
+    zkontrolujnazev(nazev);
+    zkontrolujslozku();
+    if (!soubordatabaze(nazev).isEmpty())
+        throw Chyba(
+            QStringLiteral("Database \"%1\" already exists. Choose a different database name.").arg(nazev));
+    const QString soubor = QDir(pripojeni().server.trimmed()).absoluteFilePath(nazev + pripona);
+
+    // The file gets its page size and vacuum mode on a connection of its own, before it holds anything;
+    // switching it to WAL writes its header, so the connection that opens it next finds them set.
+    const QString jmeno = QStringLiteral("qvl-novadb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString chyba;
+    {
+        QSqlDatabase nova = QSqlDatabase::addDatabase(ovladac(), jmeno);
+        nova.setDatabaseName(soubor);
+        if (!nova.open()) {
+            chyba = nova.lastError().text();
+        } else {
+            try {
+                for (const QString& prikaz : prikazyvytvoreni(nazev, connectionString, programovaSlozka))
+                    sql::provedprikaz(nova, prikaz);
+            } catch (const Chyba& e) {
+                chyba = e.zprava();
+            }
+            nova.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(jmeno);
+    if (!chyba.isEmpty()) {
+        QFile::remove(soubor);
+        throw Chyba(QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, chyba));
+    }
+}
+
+QString DialektSqlite::zdrojskriptu() const {
+    return QStringLiteral(":/schema/sqlite.sql");
+}
+
+QString DialektSqlite::dotazvelikost() const {
+    return QStringLiteral("select page_count, freelist_count, page_size"
+                          " from pragma_page_count(), pragma_freelist_count(), pragma_page_size()");
+}
+
+QList<QPair<QString, QVariant>> DialektSqlite::velikost(QSqlDatabase& db) const {
+    QSqlQuery q(db);
+    if (!q.exec(dotazvelikost()))
+        throw Chyba(q.lastError().text());
+    if (!q.next())
+        return {};
+    const qint64 stranek = q.value(0).toLongLong();
+    const qint64 volnych = q.value(1).toLongLong();
+    const qint64 stranka = q.value(2).toLongLong();
+    const QString soubor = db.databaseName();
+    const QFileInfo wal(soubor + QStringLiteral("-wal"));
+    QString nazev = QFileInfo(soubor).fileName();
+    if (nazev.endsWith(pripona))
+        nazev.chop(pripona.size());
+    return {{QStringLiteral("database_name"), nazev},
+            {QStringLiteral("log_size_mb"), megabajty(wal.exists() ? wal.size() : 0)},
+            {QStringLiteral("row_size_mb"), megabajty((stranek - volnych) * stranka)},
+            {QStringLiteral("total_size_mb"), megabajty(stranek * stranka)}};
+}
+
+QStringList DialektSqlite::dotazyserveru() const {
+    return {QStringLiteral("select 'SQLite ' || sqlite_version()")};
+}
+
+QStringList DialektSqlite::prikazyshrink(const QString&) const {
+    // The files are made with auto_vacuum=INCREMENTAL: free pages go back without rewriting the whole file.
+    return {QStringLiteral("PRAGMA incremental_vacuum"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")};
+}
+
+QString DialektSqlite::dotaznejvyssiid(const QString& tabulka) const {
+    zkontrolujtabulku(tabulka);
+    return QStringLiteral("select id from ") + tabulka + QStringLiteral(" order by id desc limit 1");
+}
+
+void DialektSqlite::reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const {
+    zkontrolujtabulku(tabulka);
+    QSqlQuery q(db);
+    sql::priprav(q, QStringLiteral("update sqlite_sequence set seq=") +
+                        QString::number(qMax<qint64>(nejvyssi, 0)) + QStringLiteral(" where name=:ptabulka"));
+    q.bindValue(QStringLiteral(":ptabulka"), tabulka);
+    sql::proved(q);
+}
+
+QString DialektSqlite::pripojpoznamku() const {
+    return QStringLiteral("poznamka || :ppoznamka");
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "db/dialekt.h"
+
+// Microsoft SQL Server through QODBC and FreeTDS: the program's own T-SQL, identifiers in [ ].
+class DialektSqlServer : public Dialekt {
+public:
+    using Dialekt::Dialekt;
+    Stroj stroj() const override { return Stroj::SQLServer; }
+    QString uvoz(const QString& identifikator) const override;
+    QString ovladac() const override;
+    void nastavpripojeni(QSqlDatabase& db, const QString& nazev) const override;
+    QString vychozidatabaze() const override;
+    QStringList prikazyrelace() const override;
+    QString prikazprepnuti(const QString& nazev) const override;
+    QString dotazexistence() const override;
+    QStringList prikazyvytvoreni(const QString& nazev, const QString& connectionString,
+                                 const QString& programovaSlozka) const override;
+    void vytvortabulky(QSqlDatabase& db) const override;
+    QString dotazvelikost() const override;
+    QStringList dotazyserveru() const override;
+    QStringList prikazyshrink(const QString& nazev) const override;
+    QString dotaznejvyssiid(const QString& tabulka) const override;
+    QString prikazreseed(const QString& tabulka, qint64 nejvyssi) const;
+    void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
+    QString pripojpoznamku() const override;
+
+    // The ODBC connection string for the database nazev (empty: master).
+    QString odbcretezec(const QString& nazev) const;
+    // The options QODBC sets before connecting: FreeTDS waits forever for a silent server without them.
+    static QString odbcvolby();
+    // The FreeTDS driver: its name in braces when odbcinst knows one, else the path of its library,
+    // empty when neither is found.
+    static QString ovladacfreetds();
+
+protected:
+    QString zdrojskriptu() const override;
+};
+
+// PostgreSQL through QPSQL: identifiers in " ", one database per connection, Czech rules by an ICU
+// collation created in every database of the program.
+class DialektPostgreSql : public Dialekt {
+public:
+    using Dialekt::Dialekt;
+    Stroj stroj() const override { return Stroj::PostgreSQL; }
+    QString uvoz(const QString& identifikator) const override;
+    QString ovladac() const override;
+    void nastavpripojeni(QSqlDatabase& db, const QString& nazev) const override;
+    QStringList prikazyrelace() const override;
+    QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const override;
+    QString dotazexistence() const override;
+    QStringList prikazyvytvoreni(const QString& nazev, const QString& connectionString,
+                                 const QString& programovaSlozka) const override;
+    void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
+                        const QString& programovaSlozka) const override;
+    QStringList prikazynovedatabaze() const override;
+    QString dotazvelikost() const override;
+    QStringList dotazyserveru() const override;
+    QStringList prikazyshrink(const QString& nazev) const override;
+    QString dotaznejvyssiid(const QString& tabulka) const override;
+    void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
+    QString pripojpoznamku() const override;
+
+    // Host and port of the Data Source ("host", "host:port", "[v6 address]:port"); port 0 when not given.
+    static QPair<QString, int> hostaport(const QString& server);
+
+protected:
+    QString zdrojskriptu() const override;
+};
+
+// SQLite: the Data Source is a folder, a database is the file "<name>.sqlite" in it. Czech rules come
+// from the collation "czech" registered on every connection.
+class DialektSqlite : public Dialekt {
+public:
+    using Dialekt::Dialekt;
+    Stroj stroj() const override { return Stroj::SQLite; }
+    QString uvoz(const QString& identifikator) const override;
+    QString ovladac() const override;
+    void nastavpripojeni(QSqlDatabase& db, const QString& nazev) const override;
+    void popripojeni(QSqlDatabase& db) const override;
+    QStringList prikazyrelace() const override;
+    QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const override;
+    QString dotazexistence() const override;
+    bool databazeexistuje(QSqlDatabase& db, const QString& nazev) const override;
+    QStringList prikazyvytvoreni(const QString& nazev, const QString& connectionString,
+                                 const QString& programovaSlozka) const override;
+    void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
+                        const QString& programovaSlozka) const override;
+    QString dotazvelikost() const override;
+    QList<QPair<QString, QVariant>> velikost(QSqlDatabase& db) const override;
+    QStringList dotazyserveru() const override;
+    QStringList prikazyshrink(const QString& nazev) const override;
+    QString dotaznejvyssiid(const QString& tabulka) const override;
+    void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
+    QString pripojpoznamku() const override;
+
+    // The file of the database nazev: the one whose name matches without regard to letter case, the exact
+    // spelling first; empty when the folder holds none.
+    QString soubordatabaze(const QString& nazev) const;
+    // Registers the collation "czech" on an open SQLite connection; throws Chyba when it cannot.
+    static void registrujkolaci(QSqlDatabase& db);
+
+protected:
+    QString zdrojskriptu() const override;
+
+private:
+    void zkontrolujslozku() const;
+};

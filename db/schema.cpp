@@ -1,0 +1,43 @@
+#include "db/schema.h"
+
+#include "app/Hlaseni.h"
+#include "app/Tdm.h"
+#include "db/Connection1.h"
+#include "util/chyba.h"
+
+#include <QSqlQuery>
+
+bool vytvordb(Connection1& spojeni, const QString& dbname, const QString& programovaSlozka) {
+    try {
+        Dialekt::zkontrolujnazev(dbname);
+        const Dialekt& dialekt = spojeni.dialekt();
+        if (!spojeni.isOpen())
+            throw Chyba(QStringLiteral("There is no open database connection."));
+        // Read first, so a program without its script creates nothing.
+        dialekt.skript();
+        dialekt.vytvordatabazi(spojeni.db(), dbname, spojeni.connectionString().toLower(), programovaSlozka);
+        spojeni.switchDatabase(dbname);
+        for (const QString& prikaz : dialekt.prikazynovedatabaze())
+            sql::provedprikaz(spojeni.db(), prikaz);
+        dialekt.vytvortabulky(spojeni.db());
+        return true;
+    } catch (const Chyba& e) {
+        Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
+        return false;
+    }
+}
+
+bool databazeexistuje(Connection1& spojeni, const QString& nazevdatabaze) {
+    return spojeni.dialekt().databazeexistuje(spojeni.db(), nazevdatabaze);
+}
+
+int txthodnotaexistuje(Connection1& spojeni, const QString& tabulka, const QString& pole,
+                       const QString& hodnota) {
+    QSqlQuery q(spojeni.db());
+    sql::priprav(q, spojeni.dialekt().dotazpocet(tabulka, pole));
+    q.bindValue(QStringLiteral(":phodnota"), hodnota);
+    sql::proved(q);
+    if (!q.next())
+        throw Chyba(QStringLiteral("The count of rows gave no result."));
+    return q.value(0).toInt();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class Connection1;
+
+// Creates the database dbname with the program's tables and leaves the connection on it. The name is
+// checked before anything is sent. Any failure shows its message in an error box and gives false; what
+// was done before it stays done.
+bool vytvordb(Connection1& spojeni, const QString& dbname, const QString& programovaSlozka);
+
+// True when the server (the folder, on SQLite) has a database of that name, letter case aside.
+bool databazeexistuje(Connection1& spojeni, const QString& nazevdatabaze);
+
+// Rows of tabulka whose column pole equals hodnota by the column's own rules (its collation). The table
+// and column names are quoted; errors rise as Chyba.
+int txthodnotaexistuje(Connection1& spojeni, const QString& tabulka, const QString& pole,
+                       const QString& hodnota);
