@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "app/Tdm.h"
+#include "app/ukonceni.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     Tdm dm;
     TForm1 form;
+    Tukonceni ukonceni(&form);
     form.show();
     return app.exec();
 }
