@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 
 ModalniOdpoved::ModalniOdpoved(Odpoved odpoved, int limitMs)
     : m_odpoved(std::move(odpoved)), m_limitMs(limitMs) {
@@ -60,15 +61,22 @@ ModalniOdpoved::Odpoved ModalniOdpoved::vyberSoubory(const QStringList& cesty) {
         if (!d || cesty.isEmpty())
             return;
         d->setDirectory(QFileInfo(cesty.first()).absolutePath());
+        QString jmena;
         if (cesty.size() == 1) {
-            d->selectFile(QFileInfo(cesty.first()).fileName());
+            jmena = QFileInfo(cesty.first()).fileName();
         } else {
             // The dialog's line edit takes several names as a list of quoted names.
-            QStringList jmena;
+            QStringList seznam;
             for (const QString& c : cesty)
-                jmena.append(u'"' + QFileInfo(c).fileName() + u'"');
-            d->selectFile(jmena.join(u' '));
+                seznam.append(u'"' + QFileInfo(c).fileName() + u'"');
+            jmena = seznam.join(u' ');
         }
+        // selectFile() leaves the line edit alone once it has the focus, which it gets at some moment
+        // after the dialog shows: write into the line edit itself.
+        if (auto* radek = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            radek->setText(jmena);
+        else
+            d->selectFile(jmena);
         // QFileDialog hides accept(); QDialog's is the same virtual call.
         static_cast<QDialog*>(d)->accept();
     };
