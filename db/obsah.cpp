@@ -14,8 +14,12 @@ QByteArray ctidil(QIODevice& zdroj) {
     qint64 precteno = 0;
     while (precteno < velikostdilu) {
         const qint64 n = zdroj.read(dil.data() + precteno, velikostdilu - precteno);
-        if (n < 0)
+        if (n < 0) {
+            // Qt's pipes and sockets say -1 at their end as well as on an error.
+            if (zdroj.isSequential() && zdroj.isReadable())
+                break;
             throw Chyba(zdroj.errorString());
+        }
         if (n == 0) {
             // A pipe or socket may have nothing yet without having ended.
             if (zdroj.isSequential() && zdroj.waitForReadyRead(-1))

@@ -35,7 +35,9 @@ void dober(PGconn* spojeni) {
 
 PGconn* spojenipg(QSqlDatabase& db) {
     const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    // Qt names the type after the struct behind the typedef.
+    const char* typ = h.typeName();
+    if (!h.isValid() || (qstrcmp(typ, "PGconn*") != 0 && qstrcmp(typ, "pg_conn*") != 0))
         throw Chyba(QStringLiteral("The connection is not a PostgreSQL connection."));
     PGconn* spojeni = *static_cast<PGconn* const*>(h.constData());
     if (!spojeni || PQstatus(spojeni) != CONNECTION_OK)
