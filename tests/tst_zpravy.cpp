@@ -1,3 +1,4 @@
+#include "app/Hlaseni.h"
 #include "app/Tdm.h"
 
 #include <QTest>
@@ -9,12 +10,52 @@ private Q_SLOTS:
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("text");
         QTest::newRow("0") << 0 << "chyba";
+        QTest::newRow("1") << 1 << "informace";
+        QTest::newRow("2") << 2 << "varování";
+        QTest::newRow("3") << 3 << "otázka";
+        QTest::newRow("4") << 4
+                           << "Připojení k databázi se nezdařilo. Bude zobrazeno chybové hlášení a následně "
+                              "zobrazeny možnosti nastavení připojení k databázi.";
+        QTest::newRow("5")
+            << 5
+            << "Byla nalezena lokální databáze SQL 2012 LocalDB, má se použít ? Tuto možnost "
+               "vyberte pouze v případě, že nemáte k dispozici SQL server. Lokální databáze se "
+               "používá pro účely vyzkoušení programu nebo jednouživatelskou instalaci bez "
+               "propojení přes síť.";
+        QTest::newRow("7") << 7
+                           << "Připojení na lokální databázi se nepodařílo vytvořit automaticky. Je možné ho "
+                              "vytvořit ručně dle dokumentace.";
+        QTest::newRow("8") << 8 << "Schéma neexistuje.";
         QTest::newRow("9") << 9 << "Databáze neexistuje a nepodařilo se ji vytvořit automaticky.";
+        QTest::newRow("10") << 10 << "přidat složku";
+        QTest::newRow("11") << 11 << "Opravdu odstranit soubor ? Tato operace je nevratná.";
+        QTest::newRow("13") << 13 << "Soubor se změnil, chcete ho aktualizovat v databázi ?";
+        QTest::newRow("14") << 14 << "Opravdu odstranit složku a vše co obsahuje ?";
+        QTest::newRow("15") << 15 << "Není vybraná žádná složka.";
+        QTest::newRow("18") << 18 << "shrink databáze";
+        QTest::newRow("20") << 20 << "Chcete ji nainstalovat?";
+        QTest::newRow("23") << 23 << "databáze";
         QTest::newRow("24") << 24 << "Quorvel v databázi";
+        QTest::newRow("29") << 29 << "Zadejte název nové databáze:";
+        QTest::newRow("30") << 30 << "Byla vytvořena nová databáze.";
+        QTest::newRow("31") << 31 << "Databázi můžete vybrat v nastavení.";
         QTest::newRow("35") << 35 << "Prosím čekejte.";
+        QTest::newRow("38") << 38 << "Typ uživatele musí být zadán.";
+        QTest::newRow("42") << 42 << "Odstranit uživatele?";
+        QTest::newRow("44") << 44 << "špatné heslo nebo pin";
+        QTest::newRow("46") << 46 << "hodnoty se neshodují";
+        QTest::newRow("48") << 48 << "Heslo nesplňuje minimální požadavky.";
+        QTest::newRow("49")
+            << 49
+            << "Nebyla nalezena konfigurace s připojením k databázi. Vyčkejte dokončení detekce a "
+               "zobrazení dialogu pro ruční nastavení. Tato operace může trvat asi minutu.";
+        QTest::newRow("50") << 50 << "otevírání souboru";
+        QTest::newRow("51") << 51 << "aktualizace záznamu";
+        QTest::newRow("53") << 53 << "stahování souboru";
         QTest::newRow("54") << 54 << "stahování dokončeno";
         QTest::newRow("55 empty") << 55 << "";
         QTest::newRow("56 past the end") << 56 << "";
+        QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
     void tabulka() {
@@ -22,6 +63,52 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Tdm dm;
         QCOMPARE(message(n), text);
+        QCOMPARE(dm.message(n), text);
+        QCOMPARE(Tdm::designText(n), text);
+    }
+
+    // Before the data module exists (and after it is gone) message(N) still gives the design text.
+    void bezDatovehoModulu() {
+        QCOMPARE(Tdm::instance(), nullptr);
+        QCOMPARE(message(13), QStringLiteral("Soubor se změnil, chcete ho aktualizovat v databázi ?"));
+        QCOMPARE(message(55), QString());
+        {
+            Tdm dm;
+            QCOMPARE(Tdm::instance(), &dm);
+        }
+        QCOMPARE(Tdm::instance(), nullptr);
+        QCOMPARE(message(0), QStringLiteral("chyba"));
+    }
+
+    // The shape of the whole table: 56 entries, only the last one empty, single lines without escape codes
+    // or stray white space at either end.
+    void tvarTabulky() {
+        QCOMPARE(Tdm::pocetZprav, 56);
+        for (int n = 0; n < Tdm::pocetZprav; ++n) {
+            const QString text = Tdm::designText(n);
+            QCOMPARE(text.isEmpty(), n == 55);
+            QCOMPARE(text, text.trimmed());
+            QVERIFY2(!text.contains(u'\n') && !text.contains(u'\\'), qPrintable(QString::number(n)));
+        }
+        QCOMPARE(Tdm::designText(Tdm::pocetZprav), QString());
+    }
+
+    void prazdneHlaseni_data() {
+        QTest::addColumn<int>("n");
+        QTest::newRow("55") << 55;
+        QTest::newRow("56") << 56;
+    }
+    void prazdneHlaseni() {
+        QFETCH(int, n);
+        Tdm dm;
+        Hlaseni::setTestovaciRezim(true);
+        Hlaseni::vycisti();
+        Hlaseni::show(message(n), message(0), Hlaseni::Druh::chyba);
+        const QList<Hlaseni::Zaznam> zaznamy = Hlaseni::zaznamy();
+        Hlaseni::setTestovaciRezim(false);
+        QCOMPARE(zaznamy.size(), 1);
+        QCOMPARE(zaznamy.first().text, QString());
+        QCOMPARE(zaznamy.first().caption, QStringLiteral("chyba"));
     }
 };
 
