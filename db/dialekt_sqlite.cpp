@@ -92,6 +92,10 @@ void DialektSqlite::registrujkolaci(QSqlDatabase& db) {
     sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
     if (!spojeni)
         throw Chyba(QStringLiteral("The SQLite connection is not open."));
+    // A double-quoted name that names nothing is an error, never a string: a misspelt column must not
+    // quietly compare against its own name.
+    sqlite3_db_config(spojeni, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(spojeni, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     auto* kolace = new QCollator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     kolace->setCaseSensitivity(Qt::CaseInsensitive);
     const int rc =

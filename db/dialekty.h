@@ -97,7 +97,8 @@ public:
     // The file of the database nazev: the one whose name matches without regard to letter case, the exact
     // spelling first; empty when the folder holds none.
     QString soubordatabaze(const QString& nazev) const;
-    // Registers the collation "czech" on an open SQLite connection; throws Chyba when it cannot.
+    // Registers the collation "czech" on an open SQLite connection and turns off double-quoted strings;
+    // throws Chyba when it cannot.
     static void registrujkolaci(QSqlDatabase& db);
 
 protected:

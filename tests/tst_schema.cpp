@@ -1,0 +1,360 @@
+#include "app/Hlaseni.h"
+#include "app/Tdm.h"
+#include "db/Connection1.h"
+#include "db/schema.h"
+#include "support/testfixture.h"
+#include "util/chyba.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// The schema bootstrap and the existence checks, one set of tests run on SQLite (a temporary folder) and
+// on the test PostgreSQL.
+class TestSchema : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void vytvorenaDatabaze_data() { stroje(); }
+    void vytvorenaDatabaze();
+    void ceskeSrovnani_data();
+    void ceskeSrovnani();
+    void ceskeRazeni_data() { stroje(); }
+    void ceskeRazeni();
+    void existujiciNazev_data() { stroje(); }
+    void existujiciNazev();
+    void spatnyNazev_data();
+    void spatnyNazev();
+    void nazevSMezerou_data() { stroje(); }
+    void nazevSMezerou();
+    void identifikatoryKontroly_data() { stroje(); }
+    void identifikatoryKontroly();
+    void noveSouborySqlite();
+
+private:
+    static void stroje();
+    // Connects the test's connection to the engine with no database chosen.
+    bool pripoj(const QString& stroj);
+    QString novejmeno(const QString& tag);
+    // Every database the engine has (the file names in the folder on SQLite).
+    QStringList databaze();
+    bool databazeSTabulkami(const QString& nazev);
+
+    QString m_stroj;
+    std::unique_ptr<QTemporaryDir> m_slozka;
+    std::unique_ptr<Connection1> m_spojeni;
+    QStringList m_vytvorene;
+};
+
+void TestSchema::initTestCase() {
+    Hlaseni::setTestovaciRezim(true);
+}
+
+void TestSchema::init() {
+    Hlaseni::vycisti();
+}
+
+void TestSchema::cleanup() {
+    m_spojeni.reset();
+    if (m_stroj == QLatin1String("postgresql") && !m_vytvorene.isEmpty()) {
+        Connection1 spravce;
+        spravce.open(testfixture::pgConnectionString());
+        for (const QString& nazev : std::as_const(m_vytvorene)) {
+            if (!databazeexistuje(spravce, nazev))
+                continue;
+            QSqlQuery q(spravce.db());
+            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + spravce.dialekt().uvoz(nazev) +
+                        QStringLiteral(" WITH (FORCE)")))
+                qWarning() << "could not drop" << nazev << q.lastError().text();
+        }
+    }
+    m_vytvorene.clear();
+    m_slozka.reset();
+    m_stroj.clear();
+}
+
+void TestSchema::stroje() {
+    QTest::addColumn<QString>("stroj");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+bool TestSchema::pripoj(const QString& stroj) {
+    m_stroj = stroj;
+    QString cs;
+    if (stroj == QLatin1String("sqlite")) {
+        m_slozka = std::make_unique<QTemporaryDir>();
+        if (!m_slozka->isValid())
+            return false;
+        cs = testfixture::sqliteConnectionString(m_slozka->path());
+    } else {
+        cs = testfixture::pgConnectionString();
+    }
+    m_spojeni = std::make_unique<Connection1>();
+    try {
+        m_spojeni->open(cs);
+        m_spojeni->sessionSetup();
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return false;
+    }
+    return m_spojeni->database().isEmpty();
+}
+
+QString TestSchema::novejmeno(const QString& tag) {
+    const QString nazev = testfixture::uniqueDatabaseName(tag);
+    m_vytvorene << nazev;
+    return nazev;
+}
+
+QStringList TestSchema::databaze() {
+    QStringList vysledek;
+    if (m_stroj == QLatin1String("sqlite")) {
+        vysledek = QDir(m_slozka->path()).entryList(QDir::Files | QDir::Hidden);
+    } else {
+        Connection1 spravce;
+        spravce.open(testfixture::pgConnectionString());
+        QSqlQuery q(spravce.db());
+        q.exec(QStringLiteral("select datname from pg_database"));
+        while (q.next())
+            vysledek << q.value(0).toString();
+    }
+    vysledek.sort();
+    return vysledek;
+}
+
+bool TestSchema::databazeSTabulkami(const QString& nazev) {
+    if (m_spojeni->database() != nazev)
+        return false;
+    for (const char* tabulka : {"slozky", "soubory", "uzivatele", "soubory_obsah"}) {
+        QSqlQuery q(m_spojeni->db());
+        if (!q.exec(QStringLiteral("select count(*) from ") + QLatin1String(tabulka)) || !q.next() ||
+            q.value(0).toInt() != 0) {
+            qWarning() << tabulka << q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TestSchema::vytvorenaDatabaze() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("postgresql"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    const QString nazev = novejmeno(QStringLiteral("vytvor"));
+
+    QVERIFY(!databazeexistuje(*m_spojeni, nazev));
+    QVERIFY(vytvordb(*m_spojeni, nazev, QDir::tempPath() + u'/'));
+    QVERIFY2(Hlaseni::zaznamy().isEmpty(), qPrintable(Hlaseni::zaznamy().value(0).text));
+    QVERIFY(databazeSTabulkami(nazev));
+    QVERIFY(databazeexistuje(*m_spojeni, nazev));
+    QVERIFY(databazeexistuje(*m_spojeni, nazev.toUpper()));
+    QVERIFY(!databazeexistuje(*m_spojeni, nazev + QStringLiteral("x")));
+
+    // The index that keeps a folder's list fast among many files.
+    QSqlQuery q(m_spojeni->db());
+    QVERIFY(q.exec(
+        stroj == QLatin1String("sqlite")
+            ? QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name='soubory' "
+                             "and sql like '%(idslozky)%'")
+            : QStringLiteral("select count(*) from pg_indexes where tablename='soubory' and indexdef "
+                             "like '%(idslozky)%'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TestSchema::ceskeSrovnani_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("hledany");
+    QTest::addColumn<int>("pocet");
+    for (const char* stroj : {"sqlite", "postgresql"}) {
+        QTest::addRow("%s: same", stroj) << stroj << QStringLiteral("Šárka") << 1;
+        QTest::addRow("%s: lower case", stroj) << stroj << QStringLiteral("šárka") << 1;
+        QTest::addRow("%s: upper case", stroj) << stroj << QStringLiteral("ŠÁRKA") << 1;
+        QTest::addRow("%s: without accents", stroj) << stroj << QStringLiteral("Sarka") << 0;
+        QTest::addRow("%s: other word", stroj) << stroj << QStringLiteral("Šárky") << 0;
+    }
+}
+
+void TestSchema::ceskeSrovnani() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, hledany);
+    QFETCH(int, pocet);
+    if (stroj == QLatin1String("postgresql"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    const QString nazev = novejmeno(QStringLiteral("srovnani"));
+    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+
+    QSqlQuery q(m_spojeni->db());
+    QVERIFY(q.prepare(QStringLiteral("insert into uzivatele(jmeno) values(:pjmeno)")));
+    q.bindValue(QStringLiteral(":pjmeno"), QStringLiteral("Šárka"));
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+
+    QCOMPARE(txthodnotaexistuje(*m_spojeni, QStringLiteral("uzivatele"), QStringLiteral("jmeno"), hledany),
+             pocet);
+
+    // The same rule in a plain where on a text column.
+    QSqlQuery w(m_spojeni->db());
+    QVERIFY(w.prepare(QStringLiteral("select count(*) from uzivatele where jmeno=:pjmeno")));
+    w.bindValue(QStringLiteral(":pjmeno"), hledany);
+    QVERIFY2(w.exec() && w.next(), qPrintable(w.lastError().text()));
+    QCOMPARE(w.value(0).toInt(), pocet);
+}
+
+void TestSchema::ceskeRazeni() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("postgresql"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    const QString nazev = novejmeno(QStringLiteral("razeni"));
+    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+
+    const QStringList ocekavane = {"cibule", "čaj",   "Dům",  "hrad",  "chata",
+                                   "Chrám",  "ihned", "řeka", "Šárka", "zima"};
+    QStringList vkladane = ocekavane;
+    std::reverse(vkladane.begin(), vkladane.end());
+    std::swap(vkladane[2], vkladane[7]);
+    for (const QString& nazevslozky : vkladane) {
+        QSqlQuery q(m_spojeni->db());
+        QVERIFY(q.prepare(QStringLiteral("insert into slozky(nazev) values(:pnazev)")));
+        q.bindValue(QStringLiteral(":pnazev"), nazevslozky);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    QSqlQuery q(m_spojeni->db());
+    QVERIFY(q.exec(QStringLiteral("select nazev from slozky order by nazev")));
+    QStringList serazene;
+    while (q.next())
+        serazene << q.value(0).toString();
+    QCOMPARE(serazene, ocekavane);
+}
+
+void TestSchema::existujiciNazev() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("postgresql"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    const QString nazev = novejmeno(QStringLiteral("dvakrat"));
+    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    const QStringList pred = databaze();
+
+    for (const QString& znovu : {nazev, nazev.toUpper()}) {
+        Hlaseni::vycisti();
+        QVERIFY(!vytvordb(*m_spojeni, znovu, QString()));
+        const auto boxy = Hlaseni::zaznamy();
+        QCOMPARE(boxy.size(), 1);
+        QCOMPARE(boxy[0].caption, message(0));
+        QCOMPARE(boxy[0].druh, Hlaseni::Druh::chyba);
+        QVERIFY2(boxy[0].text.contains(nazev, Qt::CaseInsensitive), qPrintable(boxy[0].text));
+    }
+    QCOMPARE(databaze(), pred);
+    // The failed attempt changed nothing: the connection is still on the database and usable.
+    QVERIFY(databazeSTabulkami(nazev));
+}
+
+void TestSchema::spatnyNazev_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("nazev");
+    for (const char* stroj : {"sqlite", "postgresql"}) {
+        QTest::addRow("%s: single quote", stroj) << stroj << QStringLiteral("qvltest_o'neil");
+        QTest::addRow("%s: double quote", stroj)
+            << stroj << QStringLiteral("qvltest\" TEMPLATE template1 --");
+        QTest::addRow("%s: semicolon", stroj)
+            << stroj << QStringLiteral("qvltest_a; create database qvltest_b");
+        QTest::addRow("%s: path", stroj) << stroj << QStringLiteral("../qvltest_venku");
+        QTest::addRow("%s: empty", stroj) << stroj << QString();
+    }
+}
+
+void TestSchema::spatnyNazev() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, nazev);
+    if (stroj == QLatin1String("postgresql"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    m_vytvorene << nazev << QStringLiteral("qvltest_b") << QStringLiteral("qvltest_venku");
+    const QStringList pred = databaze();
+    const QStringList predNadrazene =
+        m_slozka ? QDir(m_slozka->path() + QStringLiteral("/..")).entryList(QDir::Files) : QStringList();
+
+    QVERIFY(!vytvordb(*m_spojeni, nazev, QString()));
+    const auto boxy = Hlaseni::zaznamy();
+    QCOMPARE(boxy.size(), 1);
+    QCOMPARE(boxy[0].caption, message(0));
+    QCOMPARE(boxy[0].druh, Hlaseni::Druh::chyba);
+    QVERIFY2(boxy[0].text.contains(QStringLiteral("database name")), qPrintable(boxy[0].text));
+
+    QCOMPARE(databaze(), pred);
+    if (m_slozka)
+        QCOMPARE(QDir(m_slozka->path() + QStringLiteral("/..")).entryList(QDir::Files), predNadrazene);
+    QVERIFY(m_spojeni->isOpen());
+    QCOMPARE(m_spojeni->database(), QString());
+}
+
+void TestSchema::nazevSMezerou() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("postgresql"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    const QString nazev = novejmeno(QStringLiteral("mezera")).replace(u'_', u' ');
+    m_vytvorene << nazev;
+    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    QVERIFY(Hlaseni::zaznamy().isEmpty());
+    QVERIFY(databazeSTabulkami(nazev));
+    QVERIFY(databazeexistuje(*m_spojeni, nazev));
+}
+
+void TestSchema::identifikatoryKontroly() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("postgresql"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    const QString nazev = novejmeno(QStringLiteral("ident"));
+    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+
+    // Table and column names are quoted: what would be other SQL is just a name that does not exist.
+    QVERIFY_THROWS_EXCEPTION(Chyba,
+                             txthodnotaexistuje(*m_spojeni, QStringLiteral("uzivatele; drop table slozky"),
+                                                QStringLiteral("jmeno"), QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(Chyba,
+                             txthodnotaexistuje(*m_spojeni, QStringLiteral("uzivatele"),
+                                                QStringLiteral("jmeno\"=\"jmeno"), QStringLiteral("x")));
+    QVERIFY(databazeSTabulkami(nazev));
+    QCOMPARE(txthodnotaexistuje(*m_spojeni, QStringLiteral("uzivatele"), QStringLiteral("jmeno"),
+                                QStringLiteral("x")),
+             0);
+}
+
+void TestSchema::noveSouborySqlite() {
+    QVERIFY(pripoj(QStringLiteral("sqlite")));
+    QVERIFY(vytvordb(*m_spojeni, QStringLiteral("qvl"), QString()));
+    QVERIFY(QFileInfo::exists(m_slozka->filePath(QStringLiteral("qvl.sqlite"))));
+    const QList<QPair<QString, int>> ocekavane = {
+        {"page_size", 65536}, {"auto_vacuum", 2}, {"foreign_keys", 1}, {"busy_timeout", 10000}};
+    for (const auto& [pragma, hodnota] : ocekavane) {
+        QSqlQuery q(m_spojeni->db());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA ") + pragma) && q.next());
+        QCOMPARE(q.value(0).toInt(), hodnota);
+    }
+    QSqlQuery q(m_spojeni->db());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+
+    // A file's chunks go with its row.
+    QVERIFY(q.exec(QStringLiteral("insert into soubory(idslozky, nazevsouboru) values(1, 'a.txt')")));
+    QVERIFY(q.exec(QStringLiteral("insert into soubory_obsah(idsouboru, poradi, data) values(1, 0, x'00')")));
+    QVERIFY(q.exec(QStringLiteral("delete from soubory where id=1")));
+    QVERIFY(q.exec(QStringLiteral("select count(*) from soubory_obsah")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+QTEST_MAIN(TestSchema)
+#include "tst_schema.moc"
