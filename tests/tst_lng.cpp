@@ -343,6 +343,37 @@ private Q_SLOTS:
         QCOMPARE(message(0), QStringLiteral("chyba"));
     }
 
+    // Lines that are not part of the format are ignored, whatever they hold.
+    void podivneRadky() {
+        const QByteArray data = "0=before any section\n"
+                                "[Messages]\n"
+                                "1=before the signature counts too\n"
+                                "[LANGUAGE_FILE]\n"
+                                "=no key\n"
+                                "[\n"
+                                "]\n"
+                                "just words\n"
+                                "  ; an indented comment=with an equals sign\n"
+                                "[Messages\n"
+                                "[Messages]\n"
+                                " 2 = spaced = value \n"
+                                "+3=signed\n"
+                                "-4=negative\n"
+                                "99999999999999999999=too large\n"
+                                "2=repeated: the last one wins\n"
+                                "[]\n"
+                                "5=in a section without a name\n";
+        const std::optional<LngSoubor> lng = LngSoubor::zDat(data);
+        QVERIFY(lng);
+        const QHash<int, QString> ocekavane = {{1, QStringLiteral("before the signature counts too")},
+                                               {2, QStringLiteral("repeated: the last one wins")}};
+        QCOMPARE(lng->zpravy(), ocekavane);
+        QCOMPARE(lng->sekce(QString()).value(QStringLiteral("5")),
+                 QStringLiteral("in a section without a name"));
+        QVERIFY(!lng->maSekci(QStringLiteral("TForm1")));
+        QVERIFY(lng->sekce(QStringLiteral("TForm1")).isEmpty());
+    }
+
     void prelozOkno() {
         Okno okno(m_spojeni);
         const QMap<QString, QString> design = designPopisky();
