@@ -1,0 +1,473 @@
+// Storing and reading one file's content in chunks (ulozobsah/nactiobsah) against the engines' own tools:
+// psql's \lo_import/\lo_export and the sqlite3 shell's readfile()/writefile().
+//
+//   bench_obsah [MiB ...]     every case for each size (default 512); PostgreSQL from QVL_TEST_PG_HOST,
+//                             QVL_TEST_PG_PORT and QVL_TEST_PG_USER (scripts/bench.sh starts one)
+//
+// Each case runs in a fresh process (this program again, with "--pripad"), so the peak memory it reports
+// belongs to that case alone. Every process is timed by the same clock here, around fork and wait4.
+
+#include "db/obsah.h"
+#include "util/chyba.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double mib = 1024.0 * 1024.0;
+
+[[noreturn]] void konec(const QString& zprava) {
+    std::fprintf(stderr, "bench_obsah: %s\n", qPrintable(zprava));
+    std::exit(1);
+}
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 stav(const char* klic) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray hledej = QByteArray(klic) + ':';
+    for (const QByteArray& radek : f.readAll().split('\n'))
+        if (radek.startsWith(hledej))
+            return radek.mid(hledej.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+struct Pg {
+    QString host, uzivatel;
+    int port = 0;
+};
+
+Pg pgzprostredi() {
+    const auto env = QProcessEnvironment::systemEnvironment();
+    return {env.value("QVL_TEST_PG_HOST", "127.0.0.1"), env.value("QVL_TEST_PG_USER", "postgres"),
+            env.value("QVL_TEST_PG_PORT").toInt()};
+}
+
+QSqlDatabase otevri(const QString& stroj, const QString& databaze, const QString& jmeno, bool novy = false) {
+    QSqlDatabase db;
+    if (stroj == "pg") {
+        const Pg pg = pgzprostredi();
+        db = QSqlDatabase::addDatabase("QPSQL", jmeno);
+        db.setHostName(pg.host);
+        db.setPort(pg.port);
+        db.setUserName(pg.uzivatel);
+        db.setDatabaseName(databaze);
+    } else {
+        db = QSqlDatabase::addDatabase("QSQLITE", jmeno);
+        db.setDatabaseName(databaze);
+    }
+    if (!db.open())
+        konec(db.lastError().text());
+    if (stroj == "sqlite") {
+        // The session set-up of the program's SQLite connections.
+        QSqlQuery q(db);
+        // A new database as the program creates it: 64 KiB pages, shrinking without rewriting the file.
+        if (novy)
+            for (const char* p : {"PRAGMA page_size=65536", "PRAGMA auto_vacuum=INCREMENTAL"})
+                if (!q.exec(p))
+                    konec(q.lastError().text());
+        for (const char* p :
+             {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA busy_timeout=5000"})
+            if (!q.exec(p))
+                konec(q.lastError().text());
+    }
+    return db;
+}
+
+void proved(QSqlDatabase db, const QString& prikaz) {
+    QSqlQuery q(db);
+    if (!q.exec(prikaz))
+        konec(prikaz + ": " + q.lastError().text());
+}
+
+QVariant hodnota(QSqlDatabase db, const QString& prikaz) {
+    QSqlQuery q(db);
+    if (!q.exec(prikaz) || !q.next())
+        konec(prikaz + ": " + q.lastError().text());
+    return q.value(0);
+}
+
+// One case inside this process: prints "cas=<s> klid=<KiB> spicka=<KiB>".
+int pripad(const QStringList& a) {
+    // --pripad <sqlite|pg> <uloz|nacti> <database> <id> <file>
+    if (a.size() != 7)
+        konec("--pripad <sqlite|pg> <uloz|nacti> <database> <id> <file>");
+    const QString stroj = a[2], operace = a[3];
+    QSqlDatabase db = otevri(stroj, a[4], "pripad");
+    const qint64 id = a[5].toLongLong();
+    QFile soubor(a[6]);
+    if (!soubor.open(operace == "uloz" ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Truncate))
+        konec(soubor.errorString());
+
+    const qint64 klid = stav("VmRSS");
+    // Resets VmHWM to the present RSS, so the peak is that of the operation alone.
+    QFile obnov("/proc/self/clear_refs");
+    const bool vynulovano = obnov.open(QIODevice::WriteOnly) && obnov.write("5") == 1;
+    obnov.close();
+
+    QElapsedTimer cas;
+    cas.start();
+    try {
+        const Stroj s = stroj == "pg" ? Stroj::PostgreSQL : Stroj::SQLite;
+        if (operace == "uloz")
+            ulozobsah(db, s, id, soubor);
+        else
+            nactiobsah(db, s, id, soubor);
+        soubor.close();
+    } catch (const Chyba& e) {
+        konec(e.zprava());
+    }
+    const double sekundy = cas.nsecsElapsed() / 1e9;
+    if (!vynulovano)
+        std::fprintf(stderr, "bench_obsah: VmHWM could not be reset; the peak includes the start\n");
+    std::printf("cas=%.6f klid=%lld spicka=%lld\n", sekundy, klid, stav("VmHWM"));
+    return 0;
+}
+
+struct Beh {
+    double sekundy = 0;
+    qint64 maxrss = 0; // KiB, of the child
+    QByteArray vystup;
+};
+
+// Runs a program with its arguments (no shell), its output into a file; times it and takes its peak RSS.
+Beh spust(const QStringList& argumenty, const QString& vystup) {
+    std::vector<QByteArray> drzak;
+    for (const QString& s : argumenty)
+        drzak.push_back(s.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : drzak)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const QByteArray cesta = QFile::encodeName(vystup);
+
+    QElapsedTimer cas;
+    cas.start();
+    const pid_t pid = fork();
+    if (pid < 0)
+        konec("fork failed");
+    if (pid == 0) {
+        const int fd = ::open(cesta.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+            _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) != pid)
+        konec("wait4 failed");
+    Beh b;
+    b.sekundy = cas.nsecsElapsed() / 1e9;
+    b.maxrss = ru.ru_maxrss;
+    QFile f(vystup);
+    if (f.open(QIODevice::ReadOnly))
+        b.vystup = f.readAll();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        konec(
+            QString("%1 failed (status %2): %3").arg(argumenty.join(' ')).arg(status).arg(QString(b.vystup)));
+    return b;
+}
+
+QByteArray otisk(const QString& cesta) {
+    QFile f(cesta);
+    if (!f.open(QIODevice::ReadOnly))
+        konec(f.errorString());
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+QByteArray nahodnysoubor(const QString& cesta, qint64 velikost) {
+    QFile f(cesta);
+    if (!f.open(QIODevice::WriteOnly))
+        konec(f.errorString());
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QByteArray kus(velikostdilu, Qt::Uninitialized);
+    for (qint64 zbyva = velikost; zbyva > 0;) {
+        const qint64 n = qMin<qint64>(zbyva, kus.size());
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(kus.data()), kus.size() / 4);
+        if (f.write(kus.constData(), n) != n)
+            konec(f.errorString());
+        h.addData(QByteArrayView(kus.constData(), n));
+        zbyva -= n;
+    }
+    return h.result();
+}
+
+struct Radek {
+    qint64 velikost = 0;
+    QString stroj, operace, zpusob;
+    double sekundy = 0, operacesekundy = -1;
+    double klid = -1, spicka = -1; // MiB
+    double nativni = -1;           // the engine's own tool, seconds, for the ratio
+};
+
+QString sloupec(const QString& s, int sirka) {
+    return s.leftJustified(sirka);
+}
+QString cislo(double x, int mista, int sirka) {
+    return (x < 0 ? QString("-") : QString::number(x, 'f', mista)).rightJustified(sirka);
+}
+
+void tiskni(const QList<Radek>& radky) {
+    QTextStream out(stdout);
+    out << "| size MiB | engine     | operation | method                 | time s | in-op s |  MiB/s "
+           "| idle RSS MiB | peak RSS MiB | peak above idle MiB | time / native |\n";
+    out << "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const Radek& r : radky) {
+        const double velikost = r.velikost / mib;
+        out << "| " << cislo(velikost, 0, 8) << " | " << sloupec(r.stroj, 10) << " | "
+            << sloupec(r.operace, 9) << " | " << sloupec(r.zpusob, 22) << " | " << cislo(r.sekundy, 2, 6)
+            << " | " << cislo(r.operacesekundy, 2, 7) << " | " << cislo(velikost / r.sekundy, 0, 6) << " | "
+            << cislo(r.klid, 1, 12) << " | " << cislo(r.spicka, 1, 12) << " | "
+            << cislo(r.klid >= 0 ? r.spicka - r.klid : -1, 1, 19) << " | "
+            << cislo(r.nativni > 0 ? r.sekundy / r.nativni : -1, 2, 13) << " |\n";
+    }
+    out.flush();
+}
+
+QString sqlretezec(const QString& s) {
+    return "'" + QString(s).replace("'", "''") + "'";
+}
+
+int hlavni(const QStringList& argumenty) {
+    QList<qint64> velikosti;
+    for (const QString& a : argumenty.mid(1)) {
+        bool ok = false;
+        const qint64 m = a.toLongLong(&ok);
+        if (!ok || m < 0)
+            konec("usage: bench_obsah [MiB ...]");
+        velikosti.append(m * qint64(mib));
+    }
+    if (velikosti.isEmpty())
+        velikosti = {512 * qint64(mib)};
+
+    const Pg pg = pgzprostredi();
+    const bool spg = pg.port > 0;
+    QTemporaryDir slozka(QDir::tempPath() + "/qvl-bench-XXXXXX");
+    if (!slozka.isValid())
+        konec("no temporary folder");
+    const QString ja = QCoreApplication::applicationFilePath();
+
+    // SQLite: the program's tables and one for the shell's blobs.
+    const QString sqlitesoubor = slozka.filePath("bench.sqlite");
+    QSqlDatabase sq = otevri("sqlite", sqlitesoubor, "sqlite", true);
+    proved(sq,
+           "create table soubory(id integer primary key autoincrement, nazevsouboru text, datasouboru BLOB)");
+    proved(sq,
+           "create table soubory_obsah(idsouboru INTEGER NOT NULL REFERENCES soubory(id) ON DELETE CASCADE, "
+           "poradi INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(idsouboru, poradi)) WITHOUT ROWID");
+    proved(sq, "create table nativni(id integer primary key, data blob)");
+
+    QString pgdatabaze;
+    QSqlDatabase pgdb;
+    QStringList psql;
+    if (spg) {
+        pgdatabaze = QString("qvlbench_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+        QSqlDatabase sprava = otevri("pg", "postgres", "sprava");
+        proved(sprava, QString("create database \"%1\"").arg(pgdatabaze));
+        pgdb = otevri("pg", pgdatabaze, "pg");
+        proved(pgdb, "create table soubory(id serial primary key, nazevsouboru text, datasouboru bytea)");
+        proved(pgdb,
+               "create table soubory_obsah(idsouboru integer not null references soubory(id) on delete "
+               "cascade, poradi integer not null, data bytea not null, primary key(idsouboru, poradi))");
+        psql = {"psql",
+                "-X",
+                "-q",
+                "-v",
+                "ON_ERROR_STOP=1",
+                "-h",
+                pg.host,
+                "-p",
+                QString::number(pg.port),
+                "-U",
+                pg.uzivatel,
+                "-d",
+                pgdatabaze,
+                "-A",
+                "-t",
+                "-c"};
+    }
+
+    const QString log = slozka.filePath("vystup.txt");
+    // What each tool holds doing nothing, so its peak can be read above that.
+    const double klidsqlite = spust({"sqlite3", sqlitesoubor, "select 1"}, log).maxrss / 1024.0;
+    const double klidpsql = spg ? spust(psql + QStringList{"select 1"}, log).maxrss / 1024.0 : -1;
+
+    QTextStream out(stdout);
+    out << "# bench_obsah " << QDateTime::currentDateTime().toString(Qt::ISODate) << "\n";
+    QFile cpuinfo("/proc/cpuinfo");
+    QString cpu;
+    if (cpuinfo.open(QIODevice::ReadOnly))
+        for (const QByteArray& r : cpuinfo.readAll().split('\n'))
+            if (r.startsWith("model name")) {
+                cpu = QString(r.mid(r.indexOf(':') + 1)).trimmed();
+                break;
+            }
+    out << "# " << QSysInfo::prettyProductName() << ", " << cpu << ", " << sysconf(_SC_NPROCESSORS_ONLN)
+        << " cores, " << (sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGE_SIZE)) / (1024 * 1024 * 1024)
+        << " GiB, Qt " << qVersion() << ", SQLite " << hodnota(sq, "select sqlite_version()").toString()
+        << " (page size " << hodnota(sq, "PRAGMA page_size").toString() << ", "
+        << hodnota(sq, "PRAGMA journal_mode").toString() << ")";
+    if (spg)
+        out << ", " << hodnota(pgdb, "show server_version").toString() << " (PostgreSQL, fsync "
+            << hodnota(pgdb, "show fsync").toString() << ")";
+    out << "\n# files in " << slozka.path() << "\n";
+    if (!spg)
+        out << "# no PostgreSQL (QVL_TEST_PG_PORT unset): SQLite only\n";
+    out.flush();
+
+    QList<Radek> radky;
+    for (const qint64 velikost : velikosti) {
+        const QString zdroj = slozka.filePath("zdroj.bin");
+        const QByteArray otiskzdroje = nahodnysoubor(zdroj, velikost);
+        const QString cil = slozka.filePath("cil.bin");
+        auto over = [&](const QString& co) {
+            if (otisk(cil) != otiskzdroje)
+                konec(co + ": the content read back differs");
+            QFile::remove(cil);
+        };
+        auto nase = [&](const QString& stroj, const QString& operace, const QString& databaze, qint64 id,
+                        const QString& soubor) {
+            const Beh b = spust({ja, "--pripad", stroj, operace, databaze, QString::number(id), soubor}, log);
+            Radek r;
+            r.velikost = velikost;
+            r.stroj = stroj == "pg" ? "PostgreSQL" : "SQLite";
+            r.operace = operace == "uloz" ? "store" : "read";
+            r.zpusob = "qvl chunks";
+            r.sekundy = b.sekundy;
+            for (const QByteArray& pole : b.vystup.trimmed().split(' ')) {
+                const QList<QByteArray> kv = pole.split('=');
+                if (kv.value(0) == "cas")
+                    r.operacesekundy = kv.value(1).toDouble();
+                else if (kv.value(0) == "klid")
+                    r.klid = kv.value(1).toDouble() / 1024.0;
+                else if (kv.value(0) == "spicka")
+                    r.spicka = kv.value(1).toDouble() / 1024.0;
+            }
+            return r;
+        };
+        auto nativni = [&](const QString& stroj, const QString& operace, const QString& zpusob, const Beh& b,
+                           double klid) {
+            Radek r;
+            r.velikost = velikost;
+            r.stroj = stroj;
+            r.operace = operace;
+            r.zpusob = zpusob;
+            r.sekundy = b.sekundy;
+            r.klid = klid;
+            r.spicka = b.maxrss / 1024.0;
+            return r;
+        };
+
+        // SQLite
+        {
+            proved(sq, "PRAGMA wal_checkpoint(TRUNCATE)");
+            const qint64 id =
+                hodnota(sq, "insert into soubory(nazevsouboru) values('zdroj.bin') returning id")
+                    .toLongLong();
+            Radek ulozeni = nase("sqlite", "uloz", sqlitesoubor, id, zdroj);
+            proved(sq, "PRAGMA wal_checkpoint(TRUNCATE)");
+            Radek cteni = nase("sqlite", "nacti", sqlitesoubor, id, cil);
+            over("SQLite chunks");
+            proved(sq, "PRAGMA wal_checkpoint(TRUNCATE)");
+            Radek nulozeni = nativni("SQLite", "store", "sqlite3 readfile()",
+                                     spust({"sqlite3", sqlitesoubor,
+                                            QString("insert into nativni(id,data) values(%1,readfile(%2))")
+                                                .arg(id)
+                                                .arg(sqlretezec(zdroj))},
+                                           log),
+                                     klidsqlite);
+            proved(sq, "PRAGMA wal_checkpoint(TRUNCATE)");
+            Radek ncteni = nativni("SQLite", "read", "sqlite3 writefile()",
+                                   spust({"sqlite3", sqlitesoubor,
+                                          QString("select writefile(%1,data) from nativni where id=%2")
+                                              .arg(sqlretezec(cil))
+                                              .arg(id)},
+                                         log),
+                                   klidsqlite);
+            over("sqlite3 writefile()");
+            ulozeni.nativni = nulozeni.sekundy;
+            cteni.nativni = ncteni.sekundy;
+            radky << ulozeni << nulozeni << cteni << ncteni;
+            proved(sq, QString("delete from soubory where id=%1").arg(id));
+            proved(sq, QString("delete from nativni where id=%1").arg(id));
+            proved(sq, "PRAGMA incremental_vacuum");
+            proved(sq, "PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+
+        // PostgreSQL
+        if (spg) {
+            proved(pgdb, "checkpoint");
+            const qint64 id =
+                hodnota(pgdb, "insert into soubory(nazevsouboru) values('zdroj.bin') returning id")
+                    .toLongLong();
+            Radek ulozeni = nase("pg", "uloz", pgdatabaze, id, zdroj);
+            proved(pgdb, "checkpoint");
+            Radek cteni = nase("pg", "nacti", pgdatabaze, id, cil);
+            over("PostgreSQL chunks");
+            proved(pgdb, "checkpoint");
+            const Beh imp =
+                spust(psql + QStringList{"\\lo_import " + sqlretezec(zdroj), "-c", "\\echo :LASTOID"}, log);
+            const QByteArray oid = imp.vystup.trimmed();
+            if (oid.toLongLong() <= 0)
+                konec("psql \\lo_import: " + QString(imp.vystup));
+            Radek nulozeni = nativni("PostgreSQL", "store", "psql \\lo_import", imp, klidpsql);
+            proved(pgdb, "checkpoint");
+            Radek ncteni = nativni(
+                "PostgreSQL", "read", "psql \\lo_export",
+                spust(psql + QStringList{QString("\\lo_export %1 %2").arg(QString(oid), sqlretezec(cil))},
+                      log),
+                klidpsql);
+            over("psql \\lo_export");
+            ulozeni.nativni = nulozeni.sekundy;
+            cteni.nativni = ncteni.sekundy;
+            radky << ulozeni << nulozeni << cteni << ncteni;
+            proved(pgdb, QString("delete from soubory where id=%1").arg(id));
+            proved(pgdb, QString("select lo_unlink(%1)").arg(oid.toLongLong()));
+        }
+        QFile::remove(zdroj);
+    }
+
+    tiskni(radky);
+
+    sq.close();
+    if (spg) {
+        pgdb.close();
+        proved(QSqlDatabase::database("sprava"),
+               QString("drop database \"%1\" with (force)").arg(pgdatabaze));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList argumenty = app.arguments();
+    if (argumenty.value(1) == "--pripad")
+        return pripad(argumenty);
+    return hlavni(argumenty);
+}
