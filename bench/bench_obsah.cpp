@@ -334,6 +334,9 @@ int hlavni(const QStringList& argumenty) {
     if (spg)
         out << ", " << hodnota(pgdb, "show server_version").toString() << " (PostgreSQL, fsync "
             << hodnota(pgdb, "show fsync").toString() << ")";
+    QFile zatizeni("/proc/loadavg");
+    if (zatizeni.open(QIODevice::ReadOnly))
+        out << "\n# load average at start: " << QString(zatizeni.readAll()).section(' ', 0, 2);
     out << "\n# files in " << slozka.path() << "\n";
     if (!spg)
         out << "# no PostgreSQL (QVL_TEST_PG_PORT unset): SQLite only\n";
