@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QSortFilterProxyModel>
+#include <QSqlQueryModel>
+#include <QString>
+#include <QVariantMap>
+
+class QSqlDatabase;
+
+// One list of the window: the rows of one statement, shown through a proxy that sorts and filters.
+class Seznam : public QObject {
+    Q_OBJECT
+public:
+    Seznam(const QString& nazev, const QString& prikaz, QObject* parent = nullptr);
+
+    // Runs the statement with the given named parameters and loads every row. Throws Chyba.
+    void otevri(const QSqlDatabase& db, const QVariantMap& parametry = {});
+    void zavri();
+    bool jeotevren() const { return m_otevren; }
+
+    QSqlQueryModel* model() { return &m_model; }
+    QSortFilterProxyModel* proxy() { return &m_proxy; }
+    const QString& prikaz() const { return m_prikaz; }
+
+    // Rows of the list and the value of a field in a row (by the model's row).
+    int pocetradku() const { return m_model.rowCount(); }
+    QVariant hodnota(int radek, const QString& pole) const;
+    // The model row whose id equals id, or -1.
+    int radeksid(qint64 id);
+
+Q_SIGNALS:
+    void otevreno();
+
+private:
+    QString m_prikaz;
+    QSqlQueryModel m_model;
+    QSortFilterProxyModel m_proxy;
+    bool m_otevren = false;
+};
