@@ -175,7 +175,7 @@ void TForm1::vytvorokno() {
     svislo->addWidget(pc1, 1);
 
     // Folders and files.
-    sasts = new QWidget;
+    sasts = new QWidget(pc1);
     sasts->setObjectName("sasts");
     auto* sastsLayout = new QVBoxLayout(sasts);
     sastsLayout->setContentsMargins(0, 0, 0, 0);
@@ -196,7 +196,7 @@ void TForm1::vytvorokno() {
     pc1->addTab(sasts, QStringLiteral("složky a soubory"));
 
     // Users: the editor panel above the user grid.
-    uzivatelets = new QWidget;
+    uzivatelets = new QWidget(pc1);
     uzivatelets->setObjectName("uzivatelets");
     auto* uLayout = new QVBoxLayout(uzivatelets);
     uLayout->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +243,7 @@ void TForm1::vytvorokno() {
     pc1->addTab(uzivatelets, QStringLiteral("uživatelé"));
 
     // Settings.
-    nastavenits = new QWidget;
+    nastavenits = new QWidget(pc1);
     nastavenits->setObjectName("nastavenits");
     uchb = new QCheckBox(QStringLiteral("zapnout správu uživatelů"), nastavenits);
     uchb->setObjectName("uchb");

@@ -179,6 +179,11 @@ private Q_SLOTS:
         QCOMPARE(form.upanel->height(), 70);
         QCOMPARE(form.jmenoule->geometry(), QRect(5, 31, 130, 24));
         QCOMPARE(form.pridatub->geometry(), QRect(572, 31, 80, 25));
+        // Every label shows its whole text in the window's font.
+        for (QLabel* popis : form.upanel->findChildren<QLabel*>()) {
+            QCOMPARE(popis->font(), form.font());
+            QVERIFY2(popis->width() >= popis->sizeHint().width(), qPrintable(popis->text()));
+        }
     }
 
     void stavovyRadek() {
