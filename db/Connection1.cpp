@@ -66,6 +66,7 @@ void Connection1::open(const QString& connectionString) {
     close();
     m_dialekt.reset();
     m_relace = false;
+    m_otevreno = false;
     m_databaze.clear();
     m_nastaveni = InitString();
 
@@ -95,6 +96,7 @@ void Connection1::open(const QString& connectionString) {
         const QString nazev = katalog.isEmpty() ? QString() : m_dialekt->skutecnynazev(m_db, katalog);
         pripoj(nazev);
         m_databaze = nazev.isEmpty() ? m_dialekt->vychozidatabaze() : nazev;
+        m_otevreno = true;
     } catch (const Chyba& e) {
         throw Chyba(QStringLiteral("The connection to %1 \"%2\" failed: %3")
                         .arg(nazevstroje(stroj), p.server, e.zprava()));
@@ -173,7 +175,8 @@ void Connection1::switchDatabase(const QString& nazev) {
 
 QString Connection1::connectionString() const {
     InitString s = m_nastaveni;
-    if (m_dialekt) {
+    // Until a connection has succeeded, the settings are what was tried, as they came.
+    if (m_otevreno) {
         if (m_databaze.isEmpty())
             s.odeber(klic::initialCatalog);
         else

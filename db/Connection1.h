@@ -63,4 +63,5 @@ private:
     InitString m_nastaveni;
     QString m_databaze;
     bool m_relace = false;
+    bool m_otevreno = false;
 };
