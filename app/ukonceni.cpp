@@ -1,7 +1,5 @@
 #include "app/ukonceni.h"
 
-#include "util/chyba.h"
-
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -41,8 +39,14 @@ void nastavSignaly(void (*obsluha)(int)) {
 } // namespace
 
 Tukonceni::Tukonceni(QWidget* okno, QObject* parent) : QObject(parent), m_okno(okno) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, trubka) != 0)
-        throw Chyba(QString::fromLocal8Bit(std::strerror(errno)));
+    if (auto* aplikace = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(aplikace, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { zavri(); });
+
+    // Without the pair the program runs on; a signal then ends it the default way.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, trubka) != 0) {
+        qWarning("socketpair: %s", std::strerror(errno));
+        return;
+    }
     m_notifier = new QSocketNotifier(trubka[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         char bajty[16];
@@ -51,12 +55,11 @@ Tukonceni::Tukonceni(QWidget* okno, QObject* parent) : QObject(parent), m_okno(o
         zavri();
     });
     nastavSignaly(naSignal);
-
-    if (auto* aplikace = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(aplikace, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { zavri(); });
 }
 
 Tukonceni::~Tukonceni() {
+    if (!m_notifier)
+        return;
     nastavSignaly(SIG_DFL);
     delete m_notifier;
     m_notifier = nullptr;

@@ -400,6 +400,18 @@ private Q_SLOTS:
         QVERIFY(!form.ammb->actionGeometry(form.nastrojea).isEmpty());
     }
 
+    // Opening a menu runs its heading action once.
+    void nadpisMenu() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSignalSpy spy(form.souborya, &QAction::triggered);
+        QTest::mouseClick(form.ammb, Qt::LeftButton, {}, form.ammb->actionGeometry(form.souborya).center());
+        QTRY_VERIFY(form.souborya->menu()->isVisible());
+        QCOMPARE(spy.count(), 1);
+        form.souborya->menu()->close();
+    }
+
     void zkratka() {
         TForm1 form;
         form.show();
