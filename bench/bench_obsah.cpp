@@ -36,9 +36,12 @@ namespace {
 
 constexpr double mib = 1024.0 * 1024.0;
 
+// Ends the run; thrown rather than exiting, so the temporary folder and database are removed on the way out.
+struct Konec {
+    QString zprava;
+};
 [[noreturn]] void konec(const QString& zprava) {
-    std::fprintf(stderr, "bench_obsah: %s\n", qPrintable(zprava));
-    std::exit(1);
+    throw Konec{zprava};
 }
 
 // A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
@@ -284,9 +287,21 @@ int hlavni(const QStringList& argumenty) {
     QString pgdatabaze;
     QSqlDatabase pgdb;
     QStringList psql;
+    // Drops the benchmark's database however the run ends.
+    struct Uklid {
+        QString& databaze;
+        ~Uklid() {
+            if (databaze.isEmpty())
+                return;
+            QSqlDatabase::database("pg").close();
+            QSqlQuery q(QSqlDatabase::database("sprava"));
+            if (!q.exec(QString("drop database \"%1\" with (force)").arg(databaze)))
+                std::fprintf(stderr, "bench_obsah: %s\n", qPrintable(q.lastError().text()));
+        }
+    } uklid{pgdatabaze};
     if (spg) {
-        pgdatabaze = QString("qvlbench_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
         QSqlDatabase sprava = otevri("pg", "postgres", "sprava");
+        pgdatabaze = QString("qvlbench_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
         proved(sprava, QString("create database \"%1\"").arg(pgdatabaze));
         pgdb = otevri("pg", pgdatabaze, "pg");
         proved(pgdb, "create table soubory(id serial primary key, nazevsouboru text, datasouboru bytea)");
@@ -457,11 +472,6 @@ int hlavni(const QStringList& argumenty) {
     tiskni(radky);
 
     sq.close();
-    if (spg) {
-        pgdb.close();
-        proved(QSqlDatabase::database("sprava"),
-               QString("drop database \"%1\" with (force)").arg(pgdatabaze));
-    }
     return 0;
 }
 
@@ -470,7 +480,12 @@ int hlavni(const QStringList& argumenty) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList argumenty = app.arguments();
-    if (argumenty.value(1) == "--pripad")
-        return pripad(argumenty);
-    return hlavni(argumenty);
+    try {
+        if (argumenty.value(1) == "--pripad")
+            return pripad(argumenty);
+        return hlavni(argumenty);
+    } catch (const Konec& k) {
+        std::fprintf(stderr, "bench_obsah: %s\n", qPrintable(k.zprava));
+        return 1;
+    }
 }
