@@ -1,6 +1,8 @@
 #include "app/TForm1.h"
 
 #include "app/Tdm.h"
+#include "db/Connection1.h"
+#include "store/seznam.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,7 +11,7 @@
 
 // Only builds the window; connecting to the database and opening the lists belong to the start-up
 // sequence, which runs after the window exists.
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_connection(std::make_unique<::Connection1>()) {
     setObjectName("Form1");
     setWindowTitle("qvl - " + message(24));
 
@@ -22,13 +24,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     vytvorokno();
     vytvormenu();
     vytvorpopup();
+    vytvorseznamy();
 
     resize(851, 474);
     if (QScreen* obrazovka = QGuiApplication::primaryScreen())
         move(obrazovka->availableGeometry().center() - rect().center());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The lists hold statements on the connection: release them before the connection goes.
+    for (Seznam* seznam : {slozkyq, souboryq, uquery})
+        seznam->zavri();
+}
 
 void TForm1::setStatus(const QString& text) {
     m_sb1text->setText(text);
@@ -45,5 +52,3 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
-
-void TForm1::FormClose() {}

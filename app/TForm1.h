@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -18,6 +19,8 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
+class Connection1;
+class Seznam;
 
 // The main window. Its components carry their names as objectName and are reachable as members; every
 // command is an action of am1 whose handler runs through proved().
@@ -26,6 +29,35 @@ class TForm1 : public QMainWindow {
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The folder of the program file, where the connection, settings and layout files lie.
+    void setProgramovaSlozka(const QString& slozka);
+    QString programovaSlozka() const { return m_programovaslozka; }
+
+    // The start-up sequence: connects, makes sure the database exists, opens the lists. False when the
+    // program must end without showing the window.
+    bool FormCreate();
+    // Runs once, when the window is first shown.
+    void FormShow();
+
+    // The one database connection.
+    ::Connection1& connection() { return *m_connection; }
+
+    // The connection files in the program folder.
+    QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane) const;
+    bool vytvorsdlsoubor();
+    bool zapissdl(const QString& s);
+    bool zapisudl(const QString& s);
+
+    // The database and its tables.
+    bool vytvordb(const QString& dbname);
+    bool databazeexistuje(const QString& nazevdatabaze);
+    int txthodnotaexistuje(const QString& tabulka, const QString& pole, const QString& hodnota);
+
+    // The folder list, the current folder's file list and the user list.
+    Seznam* slozkyq = nullptr;
+    Seznam* souboryq = nullptr;
+    Seznam* uquery = nullptr;
 
     // The single text of the status bar sb1.
     void setStatus(const QString& text);
@@ -137,6 +169,7 @@ protected:
     virtual void FormClose();
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void vytvorokno();
@@ -144,6 +177,18 @@ private:
     void vytvormenu();
     void vytvorpopup();
 
+    // Start-up and lists.
+    QString cesta(const QString& soubor) const;
+    QString nacticonnectionstring();
+    void vytvorseznamy();
+    void otevriseznamy();
+    void otevrisoubory();
+    qint64 idaktualni(Seznam* seznam, QTableView* grid) const;
+    void prejdinaradek(Seznam* seznam, QTableView* grid, qint64 id);
+
     QLabel* m_sb1text = nullptr;
     bool m_formclose = false;
+    bool m_formshow = false;
+    QString m_programovaslozka;
+    std::unique_ptr<::Connection1> m_connection;
 };

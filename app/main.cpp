@@ -1,13 +1,20 @@
 #include "app/TForm1.h"
 #include "app/Tdm.h"
+#include "app/qtpreklad.h"
 #include "app/ukonceni.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    app.setApplicationName("qvl");
     Tdm dm;
+    nactiQtPreklad(app, dm.qtJazyk());
+
     TForm1 form;
+    form.setProgramovaSlozka(QCoreApplication::applicationDirPath());
+    if (!form.FormCreate())
+        return 1;
     Tukonceni ukonceni(&form);
     form.show();
     return app.exec();

@@ -1,0 +1,142 @@
+#include "app/TForm1.h"
+
+#include "app/Hlaseni.h"
+#include "app/Tdm.h"
+#include "db/Connection1.h"
+#include "db/schema.h"
+#include "db/spojenisoubory.h"
+#include "store/seznam.h"
+#include "util/chyba.h"
+#include "util/fce_import_so.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+// The program file of the update mode; a copy left over from an update is removed at every start.
+const QString aktualizacniprogram = QStringLiteral("qvla");
+// The database the program works in when the connection names none.
+const QString vychozidatabaze = QStringLiteral("qvl");
+
+} // namespace
+
+void TForm1::setProgramovaSlozka(const QString& slozka) {
+    m_programovaslozka = slozka;
+}
+
+QString TForm1::cesta(const QString& soubor) const {
+    return QDir(m_programovaslozka).filePath(soubor);
+}
+
+// The connection string as the connection files give it, or the default one when there are none.
+QString TForm1::nacticonnectionstring() {
+    if (QFileInfo::exists(cesta(sdlsoubor)))
+        return getconnectionstringfromudl(cesta(sdlsoubor), true);
+    if (QFileInfo::exists(cesta(udlsoubor))) {
+        const QString s = getconnectionstringfromudl(cesta(udlsoubor), false);
+        vytvorsdlsoubor();
+        QFile::remove(cesta(udlsoubor));
+        return s;
+    }
+    Hlaseni::show(message(49), message(1), Hlaseni::Druh::informace);
+    return "Provider=SQLite;Data Source=" + QDir::toNativeSeparators(m_programovaslozka);
+}
+
+bool TForm1::FormCreate() {
+    QFile::remove(cesta(aktualizacniprogram));
+
+    try {
+        QString s = bezkoncuradku(nacticonnectionstring());
+        if (s.contains("SQLNCLI") && s.contains('"'))
+            s.remove('"');
+        s = upravconnectionstring(s);
+        m_connection->open(s);
+    } catch (const Chyba& e) {
+        // Until the connection can be set up from the window, a failed connection ends the program.
+        Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
+        return false;
+    }
+
+    bool konec = false;
+    proved([&] {
+        m_connection->sessionSetup();
+        if (!databazeexistuje(vychozidatabaze) && !vytvordb(vychozidatabaze)) {
+            Hlaseni::show(message(9), message(0), Hlaseni::Druh::chyba);
+            konec = true;
+            return;
+        }
+        if (Connection1::zadnadatabaze(m_connection->database()))
+            m_connection->switchDatabase(vychozidatabaze);
+        otevriseznamy();
+        // Widths saved from a far wider window make the user list unusable: start again from even ones.
+        QHeaderView* hlavicka = ugrid->horizontalHeader();
+        for (int v = 0; v < hlavicka->count(); ++v) {
+            const int sloupec = hlavicka->logicalIndex(v);
+            if (hlavicka->isSectionHidden(sloupec))
+                continue;
+            if (uquery->jeotevren() && ugrid->columnWidth(sloupec) > 1000)
+                nastavsirkysloupcu(ugrid, 150);
+            break;
+        }
+    });
+    return !konec;
+}
+
+void TForm1::FormShow() {
+    setWindowTitle(message(24) + ", " + message(23) + " " + m_connection->database() + " (" +
+                   m_connection->server() + ")");
+    pc1->setCurrentWidget(sasts);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_formshow && !event->spontaneous()) {
+        m_formshow = true;
+        proved([this] { FormShow(); });
+    }
+}
+
+void TForm1::FormClose() {
+    // A plain connection file never outlives a run; the ciphered one is written when missing.
+    if (QFileInfo::exists(cesta(udlsoubor))) {
+        if (!QFileInfo::exists(cesta(sdlsoubor)))
+            vytvorsdlsoubor();
+        QFile::remove(cesta(udlsoubor));
+    }
+    if (!QFileInfo::exists(cesta(sdlsoubor)))
+        zapissdl(m_connection->connectionString());
+}
+
+QString TForm1::getconnectionstringfromudl(const QString& udlfile, bool sifrovane) const {
+    return ::getconnectionstringfromudl(udlfile, sifrovane);
+}
+
+bool TForm1::vytvorsdlsoubor() {
+    return ::vytvorsdlsoubor(m_programovaslozka, m_connection->connectionString());
+}
+
+bool TForm1::zapissdl(const QString& s) {
+    return ::zapissdl(m_programovaslozka, s);
+}
+
+bool TForm1::zapisudl(const QString& s) {
+    return ::zapisudl(m_programovaslozka, s);
+}
+
+bool TForm1::vytvordb(const QString& dbname) {
+    return ::vytvordb(*m_connection, dbname, m_programovaslozka);
+}
+
+bool TForm1::databazeexistuje(const QString& nazevdatabaze) {
+    return ::databazeexistuje(*m_connection, nazevdatabaze);
+}
+
+int TForm1::txthodnotaexistuje(const QString& tabulka, const QString& pole, const QString& hodnota) {
+    return ::txthodnotaexistuje(*m_connection, tabulka, pole, hodnota);
+}
