@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "db/Connection1.h"
+#include "db/schema.h"
 #include "db/spojenisoubory.h"
 #include "store/seznam.h"
 #include "support/testfixture.h"
@@ -33,6 +34,25 @@ QString ulozeny(const QString& slozka) {
     return bezkoncuradku(getconnectionstringfromudl(QDir(slozka).filePath("mssqlqvl.sdl"), true));
 }
 
+bool mastabulky(Connection1& c) {
+    const QStringList t = c.db().tables();
+    return t.contains("slozky") && t.contains("soubory") && t.contains("uzivatele");
+}
+
+QByteArray obsahsouboru(const QString& cesta) {
+    QFile f(cesta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool existujePg(const QString& nazev) {
+    Connection1 c;
+    c.open(testfixture::pgConnectionString());
+    QSqlQuery q(c.db());
+    q.prepare("select 1 from pg_database where datname=:pname");
+    q.bindValue(":pname", nazev);
+    return q.exec() && q.next();
+}
+
 } // namespace
 
 class TestStart : public QObject {
@@ -54,13 +74,31 @@ private:
         Connection1 c;
         c.open(testfixture::pgConnectionString());
         QSqlQuery q(c.db());
-        q.exec("drop database if exists \"" + nazev + "\" with (force)");
+        QVERIFY2(q.exec("drop database if exists \"" + nazev + "\" with (force)"), qPrintable(nazev));
+    }
+
+    // The connection string of the engine for a test, without a database.
+    QString zaklad(const QString& stroj, const QString& slozka) {
+        if (stroj == "PostgreSQL")
+            return testfixture::pgConnectionString();
+        return testfixture::sqliteConnectionString(slozka);
+    }
+
+    void stroje() {
+        QTest::addColumn<QString>("stroj");
+        QTest::newRow("SQLite") << "SQLite";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
     }
 
 private Q_SLOTS:
     void init() {
         Hlaseni::setTestovaciRezim(true);
         Hlaseni::vycisti();
+    }
+
+    void cleanup() {
+        if (testfixture::pgServer().available())
+            dropPg("qvl");
     }
 
     void prvnistartSqlite() {
@@ -89,6 +127,155 @@ private Q_SLOTS:
         Connection1 znovu;
         znovu.open(ulozeny(slozka.path()));
         QCOMPARE(znovu.database(), QString("qvl"));
+    }
+
+    // A plain connection file alone is ciphered and deleted at start; with no database named, start-up
+    // works in qvl, created with its tables.
+    void udlsam_data() { stroje(); }
+    void udlsam() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL") {
+            QVL_REQUIRE_PG();
+            dropPg("qvl");
+        }
+        QTemporaryDir slozka;
+        const QString s = zaklad(stroj, slozka.path());
+        QVERIFY(::zapisudl(slozka.path(), s));
+
+        bool zacal = false;
+        auto okno = spust(slozka.path(), &zacal);
+        QVERIFY(zacal);
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+        QVERIFY(!QFile::exists(slozka.filePath("mssqlqvl.udl")));
+        QCOMPARE(ulozeny(slozka.path()), s);
+        QCOMPARE(okno->connection().database(), QString("qvl"));
+        QVERIFY(mastabulky(okno->connection()));
+        QCOMPARE(okno->slozkyq->pocetradku(), 0);
+        QCOMPARE(okno->souboryq->pocetradku(), 0);
+
+        okno->show();
+        QCOMPARE(okno->windowTitle(),
+                 "Quorvel v databázi, databáze qvl (" + okno->connection().server() + ")");
+        okno->close();
+        okno.reset();
+
+        // The next start reads the ciphered file and lands in the same database.
+        auto druhe = spust(slozka.path(), &zacal);
+        QVERIFY(zacal);
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+        QCOMPARE(druhe->connection().database(), QString("qvl"));
+    }
+
+    // "master" means no database chosen: the lists come from qvl, created first when missing.
+    void master_data() { stroje(); }
+    void master() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL") {
+            QVL_REQUIRE_PG();
+            dropPg("qvl");
+        }
+        QTemporaryDir slozka;
+        QVERIFY(::zapissdl(slozka.path(), zaklad(stroj, slozka.path()) + ";Initial Catalog=master"));
+        bool zacal = false;
+        auto okno = spust(slozka.path(), &zacal);
+        QVERIFY(zacal);
+        QCOMPARE(okno->connection().database(), QString("qvl"));
+        QVERIFY(mastabulky(okno->connection()));
+        if (stroj == "PostgreSQL")
+            QVERIFY(existujePg("qvl"));
+        else
+            QVERIFY(QFile::exists(slozka.filePath("qvl.sqlite")));
+    }
+
+    // With both files the ciphered one is used; the plain one is deleted at exit, unread.
+    void obasoubory() {
+        QTemporaryDir slozka, jinde;
+        QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path())));
+        QVERIFY(::zapisudl(slozka.path(), testfixture::sqliteConnectionString(jinde.path(), "jina")));
+        const QByteArray sdl = obsahsouboru(slozka.filePath("mssqlqvl.sdl"));
+
+        bool zacal = false;
+        auto okno = spust(slozka.path(), &zacal);
+        QVERIFY(zacal);
+        QCOMPARE(okno->connection().server(), slozka.path());
+        QVERIFY(QFile::exists(slozka.filePath("qvl.sqlite")));
+        QVERIFY(QDir(jinde.path()).isEmpty());
+        QVERIFY(QFile::exists(slozka.filePath("mssqlqvl.udl")));
+
+        okno->close();
+        QVERIFY(!QFile::exists(slozka.filePath("mssqlqvl.udl")));
+        QCOMPARE(obsahsouboru(slozka.filePath("mssqlqvl.sdl")), sdl);
+    }
+
+    // Another database named in the connection is used, but qvl is still created when missing, and on
+    // that start the connection works in qvl.
+    void jinadatabaze() {
+        QTemporaryDir slozka;
+        {
+            Connection1 c;
+            c.open(testfixture::sqliteConnectionString(slozka.path()));
+            QVERIFY(::vytvordb(c, "archiv", slozka.path()));
+        }
+        QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path(), "archiv")));
+        auto okno = spust(slozka.path());
+        QCOMPARE(okno->connection().database(), QString("qvl"));
+        okno.reset();
+
+        auto druhe = spust(slozka.path());
+        QCOMPARE(druhe->connection().database(), QString("archiv"));
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+
+    // A connection that cannot open shows its error and ends the program before the window is shown.
+    void selhanespojeni_data() {
+        QTest::addColumn<QString>("retezec");
+        QTest::addColumn<QString>("vezpravE");
+        QTest::newRow("unknown provider") << "Provider=Nic;Data Source=x" << "SQLite";
+        QTest::newRow("no separator cleans to empty") << "Provider=SQLite" << "";
+    }
+    void selhanespojeni() {
+        QFETCH(QString, retezec);
+        QFETCH(QString, vezpravE);
+        QTemporaryDir slozka;
+        QVERIFY(::zapissdl(slozka.path(), retezec));
+        bool zacal = true;
+        auto okno = spust(slozka.path(), &zacal);
+        QVERIFY(!zacal);
+        QCOMPARE(Hlaseni::zaznamy().size(), 1);
+        const auto box = Hlaseni::zaznamy().first();
+        QCOMPARE(box.caption, message(0));
+        QCOMPARE(box.druh, Hlaseni::Druh::chyba);
+        QVERIFY(!box.text.isEmpty());
+        QVERIFY2(box.text.contains(vezpravE), qPrintable(box.text));
+    }
+
+    // An existing database is used unchanged: without its tables the lists fail, the error is shown and
+    // the window still opens.
+    void databazebeztabulek() {
+        QTemporaryDir slozka;
+        {
+            QFile prazdna(slozka.filePath("qvl.sqlite"));
+            QVERIFY(prazdna.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path())));
+        bool zacal = false;
+        auto okno = spust(slozka.path(), &zacal);
+        QVERIFY(zacal);
+        QCOMPARE(Hlaseni::zaznamy().size(), 1);
+        QCOMPARE(Hlaseni::zaznamy().first().caption, message(0));
+        QVERIFY(!mastabulky(okno->connection()));
+    }
+
+    // Closing on SIGTERM-like paths writes the connection file as closing the window does: covered by the
+    // window's own tests; here the closing steps run once even when close() comes twice.
+    void zavrenidvakrat() {
+        QTemporaryDir slozka;
+        auto okno = spust(slozka.path());
+        okno->show();
+        okno->close();
+        QFile::remove(slozka.filePath("mssqlqvl.sdl"));
+        okno->close();
+        QVERIFY(!QFile::exists(slozka.filePath("mssqlqvl.sdl")));
     }
 };
 
