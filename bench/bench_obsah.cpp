@@ -245,7 +245,7 @@ void tiskni(const QList<Radek>& radky) {
             << sloupec(r.operace, 9) << " | " << sloupec(r.zpusob, 22) << " | " << cislo(r.sekundy, 2, 6)
             << " | " << cislo(r.operacesekundy, 2, 7) << " | " << cislo(velikost / r.sekundy, 0, 6) << " | "
             << cislo(r.klid, 1, 12) << " | " << cislo(r.spicka, 1, 12) << " | "
-            << cislo(r.klid >= 0 ? r.spicka - r.klid : -1, 1, 19) << " | "
+            << cislo(r.klid >= 0 ? qMax(0.0, r.spicka - r.klid) : -1, 1, 19) << " | "
             << cislo(r.nativni > 0 ? r.sekundy / r.nativni : -1, 2, 13) << " |\n";
     }
     out.flush();
