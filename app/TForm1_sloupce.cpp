@@ -69,7 +69,9 @@ void nastavsloupce(QTableView* grid, std::span<const Sloupec> sloupce) {
         model->setHeaderData(c, Qt::Horizontal, QString::fromUtf16(s.titulek));
         hlavicka->moveSection(hlavicka->visualIndex(c), int(zobrazene.size()));
         grid->setColumnHidden(c, false);
-        grid->setColumnWidth(c, s.sirka > 0 ? s.sirka : hlavicka->defaultSectionSize());
+        // A title drawn in a wider font than the design's still fits whole.
+        const int sirka = s.sirka > 0 ? s.sirka : hlavicka->defaultSectionSize();
+        grid->setColumnWidth(c, qMax(sirka, hlavicka->sectionSizeHint(c)));
         zobrazene.append(c);
     }
     for (int c = 0; c < model->columnCount(); ++c)

@@ -339,7 +339,10 @@ private Q_SLOTS:
             QVERIFY(!g->isColumnHidden(c));
             QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), titulek);
             QCOMPARE(g->horizontalHeader()->visualIndex(c), poradi);
-            QCOMPARE(g->columnWidth(c), sirka > 0 ? sirka : g->horizontalHeader()->defaultSectionSize());
+            // The design width, or wider where the title would not fit in this font.
+            const int navrh = sirka > 0 ? sirka : g->horizontalHeader()->defaultSectionSize();
+            QCOMPARE(g->columnWidth(c), qMax(navrh, g->horizontalHeader()->sectionSizeHint(c)));
+            QVERIFY(g->columnWidth(c) >= g->horizontalHeader()->sectionSizeHint(c));
         }
     }
 
