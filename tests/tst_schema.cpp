@@ -37,6 +37,8 @@ private Q_SLOTS:
     void identifikatoryKontroly_data() { stroje(); }
     void identifikatoryKontroly();
     void noveSouborySqlite();
+    void udrzba_data() { stroje(); }
+    void udrzba();
 
 private:
     static void stroje();
@@ -354,6 +356,65 @@ void TestSchema::noveSouborySqlite() {
     QVERIFY(q.exec(QStringLiteral("delete from soubory where id=1")));
     QVERIFY(q.exec(QStringLiteral("select count(*) from soubory_obsah")) && q.next());
     QCOMPARE(q.value(0).toInt(), 0);
+}
+
+void TestSchema::udrzba() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("postgresql"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    const QString nazev = novejmeno(QStringLiteral("udrzba"));
+    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    const Dialekt& d = m_spojeni->dialekt();
+    QSqlDatabase& db = m_spojeni->db();
+
+    auto vloz = [&]() -> qint64 {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("insert into soubory(idslozky, nazevsouboru) values(1, 'a')")))
+            return -1;
+        QSqlQuery n(db);
+        if (!n.exec(d.dotaznejvyssiid(QStringLiteral("soubory"))) || !n.next())
+            return -1;
+        return n.value(0).toLongLong();
+    };
+    QCOMPARE(vloz(), 1);
+    QCOMPARE(vloz(), 2);
+    QCOMPARE(vloz(), 3);
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("delete from soubory where id>1")));
+    d.reseed(db, QStringLiteral("soubory"), 1);
+    QCOMPARE(vloz(), 2);
+    QVERIFY(q.exec(QStringLiteral("delete from soubory")));
+    QVERIFY(q.exec(d.dotaznejvyssiid(QStringLiteral("soubory"))));
+    QVERIFY(!q.next());
+    d.reseed(db, QStringLiteral("soubory"), 0);
+    QCOMPARE(vloz(), 1);
+
+    QVERIFY(q.exec(QStringLiteral("insert into uzivatele(jmeno, poznamka) values('x', 'vytvořeno')")));
+    QVERIFY(q.prepare(QStringLiteral("update uzivatele set poznamka=") + d.pripojpoznamku()));
+    q.bindValue(QStringLiteral(":ppoznamka"), QStringLiteral(", aktualizace"));
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("select poznamka from uzivatele")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("vytvořeno, aktualizace"));
+
+    const auto velikost = d.velikost(db);
+    QVERIFY(!velikost.isEmpty());
+    QCOMPARE(velikost.first().first, QStringLiteral("database_name"));
+    QCOMPARE(velikost.first().second.toString(), nazev);
+    QCOMPARE(velikost.last().first, QStringLiteral("total_size_mb"));
+    QVERIFY(velikost.last().second.toDouble() > 0);
+
+    QVERIFY2(d.server(db).contains(stroj == QLatin1String("sqlite") ? "SQLite " : "PostgreSQL",
+                                   Qt::CaseInsensitive),
+             qPrintable(d.server(db)));
+    // SQLite vacuums only with no statement of the connection left unfinished.
+    q.finish();
+    try {
+        d.shrink(db, m_spojeni->database());
+    } catch (const Chyba& e) {
+        QFAIL(qPrintable(e.zprava()));
+    }
+    QCOMPARE(vloz(), 2);
 }
 
 QTEST_MAIN(TestSchema)
