@@ -464,6 +464,31 @@ private Q_SLOTS:
             QTest::addRow("%s velikostobsahu", s) << QString(s) << 2;
         }
     }
+    // A forward-only Qt statement left half read does not block the content; the connection goes on.
+    void rozectenydotaz() {
+        QFETCH(QString, stroj);
+        QSqlDatabase db = spojeni(stroj);
+        const qint64 id = novysoubor(db);
+        QVERIFY(novysoubor(db) > 0 && novysoubor(db) > 0);
+        QSqlQuery seznam(db);
+        seznam.setForwardOnly(true);
+        QVERIFY(seznam.exec("select id from soubory order by id"));
+        QVERIFY(seznam.next());
+
+        QByteArray otisk;
+        QFile zdroj(nahodnysoubor(velikostdilu + 3, otisk));
+        QVERIFY(zdroj.open(QIODevice::ReadOnly));
+        BEZCHYBY(ulozobsah(db, this->stroj(stroj), id, zdroj));
+        QFile cil(cilovacesta());
+        QVERIFY(cil.open(QIODevice::WriteOnly));
+        BEZCHYBY(nactiobsah(db, this->stroj(stroj), id, cil));
+        cil.close();
+        QCOMPARE(otisksouboru(cil.fileName()), otisk);
+        seznam.finish();
+        QVERIFY(bezTransakce(db));
+        QVERIFY(pouzitelne(db));
+    }
+    void rozectenydotaz_data() { stroje(); }
 };
 
 QTEST_GUILESS_MAIN(TestObsah)
