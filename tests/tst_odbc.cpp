@@ -77,7 +77,6 @@ void TestOdbc::odbcRetezec() {
     p.heslo = heslo;
     const DialektSqlServer d(p);
     const QString retezec = d.odbcretezec(databaze);
-    const QStringList polozky = retezec.split(u';');
     QVERIFY2(retezec.startsWith(QStringLiteral("DRIVER=")), qPrintable(retezec));
     for (const QString& cast : QStringList{"TDS_Version=7.4", "ClientCharset=UTF-8"} + casti)
         QVERIFY2(retezec.contains(cast), qPrintable(retezec + QStringLiteral(" lacks ") + cast));
