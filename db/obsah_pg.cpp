@@ -27,7 +27,8 @@ QString zprava(const char* text) {
     return QString::fromUtf8(text).trimmed();
 }
 
-// Discards what an unfinished statement still has to send, as libpq's own PQexec does before it starts.
+// Discards what an unfinished statement (a forward-only Qt query left half read) still has to send, as
+// libpq's own PQexec, and so Qt's next statement, would do anyway.
 void dober(PGconn* spojeni) {
     while (PGresult* r = PQgetResult(spojeni))
         PQclear(r);
