@@ -59,6 +59,30 @@ public:
     Seznam* souboryq = nullptr;
     Seznam* uquery = nullptr;
 
+    // Re-opens a list and puts it back on the row it was on (by id); the first row when that is gone.
+    // Re-opening the folder list re-queries the file list too.
+    void obnovdotaz(Seznam* seznam);
+    // Recomputes the stored size of one folder from its files; re-reads nothing.
+    void prepocitejslozku(int idslozky);
+    // The id of the current row of the folder or file list, 0 when there is none.
+    qint64 idaktualnislozky() const;
+    qint64 idaktualnihosouboru() const;
+    // Makes the row of that id current; returns false, changing nothing, when the list has none.
+    bool prejdinaslozku(qint64 id);
+    bool prejdinasoubor(qint64 id);
+
+    // --- Folders and the grids (in-place editing, filters, column chooser) ---
+
+    // --- Adding files ---
+
+    // --- Opening, write-back, saving and dragging out ---
+
+    // --- Deleting and database tools ---
+
+    // --- Login and user administration ---
+
+    // --- Local settings, layout and language ---
+
     // The single text of the status bar sb1.
     void setStatus(const QString& text);
     QString status() const;
@@ -184,7 +208,8 @@ private:
     void otevriseznamy();
     void otevrisoubory();
     qint64 idaktualni(Seznam* seznam, QTableView* grid) const;
-    void prejdinaradek(Seznam* seznam, QTableView* grid, qint64 id);
+    bool prejdinaradek(Seznam* seznam, QTableView* grid, qint64 id);
+    QTableView* gridseznamu(Seznam* seznam) const;
 
     QLabel* m_sb1text = nullptr;
     bool m_formclose = false;

@@ -72,11 +72,65 @@ qint64 TForm1::idaktualni(Seznam* seznam, QTableView* grid) const {
     return seznam->hodnota(zdroj.row(), "id").toLongLong();
 }
 
-void TForm1::prejdinaradek(Seznam* seznam, QTableView* grid, qint64 id) {
+bool TForm1::prejdinaradek(Seznam* seznam, QTableView* grid, qint64 id) {
     const int radek = seznam->radeksid(id);
     if (radek < 0)
-        return;
+        return false;
     const QModelIndex index =
         seznam->proxy()->mapFromSource(seznam->model()->index(radek, prvnividitelnysloupec(grid)));
+    if (!index.isValid())
+        return false; // filtered out of view
     grid->setCurrentIndex(index);
+    grid->scrollTo(index);
+    return true;
+}
+
+QTableView* TForm1::gridseznamu(Seznam* seznam) const {
+    if (seznam == slozkyq)
+        return slozkygrid;
+    if (seznam == souboryq)
+        return souborygrid;
+    return ugrid;
+}
+
+qint64 TForm1::idaktualnislozky() const {
+    return idaktualni(slozkyq, slozkygrid);
+}
+qint64 TForm1::idaktualnihosouboru() const {
+    return idaktualni(souboryq, souborygrid);
+}
+bool TForm1::prejdinaslozku(qint64 id) {
+    return prejdinaradek(slozkyq, slozkygrid, id);
+}
+bool TForm1::prejdinasoubor(qint64 id) {
+    return prejdinaradek(souboryq, souborygrid, id);
+}
+
+void TForm1::obnovdotaz(Seznam* seznam) {
+    QTableView* grid = gridseznamu(seznam);
+    const qint64 id = idaktualni(seznam, grid);
+    if (seznam == slozkyq) {
+        const qint64 idsouboru = idaktualnihosouboru();
+        slozkyq->otevri(m_connection->db());
+        // Back on the same folder, the file list comes back on the same file.
+        if (!(id > 0 && prejdinaslozku(id)) && slozkyq->pocetradku() > 0)
+            prejdinaradek(slozkyq, slozkygrid, slozkyq->hodnota(0, "id").toLongLong());
+        otevrisoubory();
+        if (idsouboru > 0)
+            prejdinasoubor(idsouboru);
+        return;
+    }
+    if (seznam == souboryq) {
+        otevrisoubory();
+    } else {
+        seznam->otevri(m_connection->db());
+        if (seznam->pocetradku() > 0)
+            prejdinaradek(seznam, grid, seznam->hodnota(0, "id").toLongLong());
+    }
+    if (id > 0)
+        prejdinaradek(seznam, grid, id);
+}
+
+void TForm1::prepocitejslozku(int idslozky) {
+    sql::provedprikaz(m_connection->db(), m_connection->dialekt().prikazprepocetslozky(idslozky));
 }

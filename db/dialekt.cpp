@@ -179,3 +179,9 @@ std::unique_ptr<Dialekt> vytvordialekt(Stroj stroj, const Pripojeni& pripojeni) 
     }
     return {};
 }
+
+QString Dialekt::prikazprepocetslozky(int idslozky) const {
+    const QString n = QString::number(idslozky);
+    return "update slozky set velikost=(select sum(velikost/1024) from soubory where idslozky=" + n +
+           ") where id=" + n;
+}

@@ -92,6 +92,8 @@ public:
     virtual QString dotaznejvyssiid(const QString& tabulka) const = 0;
     // Sets the key counter of the table so that the next row gets nejvyssi + 1.
     virtual void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const = 0;
+    // Recomputes a folder's size in megabytes from its files' kilobytes; NULL when it has no files.
+    virtual QString prikazprepocetslozky(int idslozky) const;
     // The expression that appends :ppoznamka to the note column.
     virtual QString pripojpoznamku() const = 0;
 

@@ -225,3 +225,11 @@ void DialektSqlite::reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejv
 QString DialektSqlite::pripojpoznamku() const {
     return QStringLiteral("poznamka || :ppoznamka");
 }
+
+// A NUMERIC column keeps a whole number of kilobytes as an integer, and integer division would drop the
+// fraction; the result is rounded to the two places the other engines' column keeps.
+QString DialektSqlite::prikazprepocetslozky(int idslozky) const {
+    const QString n = QString::number(idslozky);
+    return "update slozky set velikost=(select round(sum(velikost/1024.0),2) from soubory where idslozky=" +
+           n + ") where id=" + n;
+}

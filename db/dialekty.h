@@ -93,6 +93,7 @@ public:
     QString dotaznejvyssiid(const QString& tabulka) const override;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
+    QString prikazprepocetslozky(int idslozky) const override;
 
     // The file of the database nazev: the one whose name matches without regard to letter case, the exact
     // spelling first; empty when the folder holds none.
