@@ -39,6 +39,7 @@ TForm1::~TForm1() {
 
 void TForm1::setStatus(const QString& text) {
     m_sb1text->setText(text);
+    Q_EMIT statusZmenen(text);
 }
 
 QString TForm1::status() const {

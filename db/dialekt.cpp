@@ -185,3 +185,19 @@ QString Dialekt::prikazprepocetslozky(int idslozky) const {
     return "update slozky set velikost=(select sum(velikost/1024) from soubory where idslozky=" + n +
            ") where id=" + n;
 }
+
+QString Dialekt::prikazvlozsouboru(bool sprava) const {
+    if (sprava)
+        return QStringLiteral(
+            "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,prava,datasouboru) "
+            "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pprava,:pdatasouboru) "
+            "returning id");
+    return QStringLiteral("insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
+                          "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru) "
+                          "returning id");
+}
+
+QString Dialekt::prikazzamceni(const QString& tabulka) const {
+    zkontrolujtabulku(tabulka);
+    return {};
+}

@@ -92,8 +92,15 @@ public:
     virtual QString dotaznejvyssiid(const QString& tabulka) const = 0;
     // Sets the key counter of the table so that the next row gets nejvyssi + 1.
     virtual void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const = 0;
+    // The statement that keeps other connections from inserting into the table until the transaction
+    // ends, run before the highest id is read for a reseed; empty where no lock is taken (SQLite never
+    // hands out an id at or below one already in the table, whatever its counter says).
+    virtual QString prikazzamceni(const QString& tabulka) const;
     // Recomputes a folder's size in megabytes from its files' kilobytes; NULL when it has no files.
     virtual QString prikazprepocetslozky(int idslozky) const;
+    // The insert of a new file row, with the column prava or without it; its one result row holds the new
+    // id. The content is bound empty as :pdatasouboru and follows through the content interface.
+    virtual QString prikazvlozsouboru(bool sprava) const;
     // The expression that appends :ppoznamka to the note column.
     virtual QString pripojpoznamku() const = 0;
 

@@ -131,6 +131,13 @@ void DialektPostgreSql::reseed(QSqlDatabase& db, const QString& tabulka, qint64 
     sql::proved(q);
 }
 
+// Conflicts with the lock every insert takes, so an insert still open on another connection is waited
+// for (its id becomes visible) and new ones wait until the reseed is committed.
+QString DialektPostgreSql::prikazzamceni(const QString& tabulka) const {
+    zkontrolujtabulku(tabulka);
+    return QStringLiteral("LOCK TABLE ") + uvoz(tabulka) + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE");
+}
+
 QString DialektPostgreSql::pripojpoznamku() const {
     return QStringLiteral("poznamka || :ppoznamka");
 }

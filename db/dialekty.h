@@ -24,6 +24,7 @@ public:
     QString prikazreseed(const QString& tabulka, qint64 nejvyssi) const;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
+    QString prikazvlozsouboru(bool sprava) const override;
 
     // The ODBC connection string for the database nazev (empty: master).
     QString odbcretezec(const QString& nazev) const;
@@ -59,6 +60,7 @@ public:
     QStringList prikazyshrink(const QString& nazev) const override;
     QString dotaznejvyssiid(const QString& tabulka) const override;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
+    QString prikazzamceni(const QString& tabulka) const override;
     QString pripojpoznamku() const override;
 
     // Host and port of the Data Source ("host", "host:port", "[v6 address]:port"); port 0 when not given.

@@ -1,0 +1,97 @@
+#include "store/mazani.h"
+
+#include "db/Connection1.h"
+#include "util/chyba.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString soubory = QStringLiteral("soubory");
+
+// A transaction on the shared connection that is rolled back unless committed, so an error never leaves
+// one open for the next command.
+class Transakce {
+public:
+    explicit Transakce(QSqlDatabase& db) : m_db(db) {
+        if (!m_db.transaction())
+            throw Chyba(m_db.lastError().text());
+    }
+    ~Transakce() {
+        if (m_otevrena)
+            m_db.rollback();
+    }
+    Transakce(const Transakce&) = delete;
+    Transakce& operator=(const Transakce&) = delete;
+
+    void potvrd() {
+        if (!m_db.commit())
+            throw Chyba(m_db.lastError().text());
+        m_otevrena = false;
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_otevrena = true;
+};
+
+void smaz(Connection1& spojeni, const QString& prikaz, qint64 id) {
+    QSqlQuery q(spojeni.db());
+    sql::priprav(q, prikaz);
+    q.bindValue(QStringLiteral(":pid"), id);
+    sql::proved(q);
+}
+
+} // namespace
+
+namespace mazani {
+
+void odstransoubor(Connection1& spojeni, qint64 idsouboru) {
+    Transakce t(spojeni.db());
+    smaz(spojeni, QStringLiteral("delete from soubory where id=:pid"), idsouboru);
+    t.potvrd();
+}
+
+void odstransouboryslozky(Connection1& spojeni, qint64 idslozky) {
+    smaz(spojeni, QStringLiteral("delete from soubory where idslozky=:pid"), idslozky);
+}
+
+void odstranslozku(Connection1& spojeni, qint64 idslozky) {
+    smaz(spojeni, QStringLiteral("delete from slozky where id=:pid"), idslozky);
+}
+
+qint64 nejvyssiidsouboru(Connection1& spojeni) {
+    QSqlQuery q(spojeni.db());
+    q.setForwardOnly(true);
+    sql::priprav(q, spojeni.dialekt().dotaznejvyssiid(soubory));
+    sql::proved(q);
+    const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
+    // A half-read statement would keep SQLite from shrinking later.
+    q.finish();
+    return id;
+}
+
+qint64 resetujcitacsouboru(Connection1& spojeni) {
+    const Dialekt& dialekt = spojeni.dialekt();
+    const QString zamceni = dialekt.prikazzamceni(soubory);
+    if (zamceni.isEmpty()) {
+        const qint64 id = nejvyssiidsouboru(spojeni);
+        dialekt.reseed(spojeni.db(), soubory, id);
+        return id;
+    }
+    // Another workstation's insert between the read and the reset would otherwise leave the counter
+    // below its id, and a later insert would collide with it.
+    Transakce t(spojeni.db());
+    sql::provedprikaz(spojeni.db(), zamceni);
+    const qint64 id = nejvyssiidsouboru(spojeni);
+    dialekt.reseed(spojeni.db(), soubory, id);
+    t.potvrd();
+    return id;
+}
+
+void shrink(Connection1& spojeni) {
+    spojeni.dialekt().shrink(spojeni.db(), spojeni.database());
+}
+
+} // namespace mazani
