@@ -111,6 +111,7 @@ void TForm1::FormClose() {
     }
     if (!QFileInfo::exists(cesta(sdlsoubor)))
         zapissdl(m_connection->connectionString());
+    smazkopie();
 }
 
 QString TForm1::getconnectionstringfromudl(const QString& udlfile, bool sifrovane) const {

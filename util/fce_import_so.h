@@ -12,3 +12,8 @@ QString klicovytext();
 
 // Connection strings.
 QString upravconnectionstring(const QString& s);
+
+// The private temporary folder of the run (gettempadresar, bezpecnynazev) and opening a file with its
+// program while waiting for it (spustacekej).
+#include "util/spustacekej.h"
+#include "util/tempadresar.h"

@@ -1,0 +1,185 @@
+#include "app/TForm1.h"
+
+#include "app/Hlaseni.h"
+#include "app/Tdm.h"
+#include "app/editacebar.h"
+#include "db/Connection1.h"
+#include "store/otevirani.h"
+#include "store/seznam.h"
+#include "store/ukladani.h"
+#include "users/tuzivatel.h"
+#include "util/chyba.h"
+#include "util/fce_import_so.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QPointer>
+#include <QTabWidget>
+
+namespace {
+
+// A program that ends this soon after its start, leaving the copy as it was, has handed the file to
+// another process (an instance already running) and says nothing about when the editing ends.
+constexpr qint64 predani = 2000;
+
+QString textnahrazen() {
+    return QStringLiteral("Soubor byl mezitím v databázi odstraněn nebo nahrazen jiným, změny do něj nelze "
+                          "uložit. Chcete změněnou kopii uložit jinam?");
+}
+
+} // namespace
+
+Otevrenekopie* TForm1::kopie() {
+    if (!m_kopie) {
+        m_kopie = new Otevrenekopie(this);
+        connect(m_kopie, &Otevrenekopie::zmena, this, [this](int klic, bool zmenena) {
+            if (editacebar)
+                editacebar->nastavzmenu(klic, zmenena);
+        });
+    }
+    return m_kopie;
+}
+
+void TForm1::otevritsouboraExecute() {
+    if (souboryq->pocetradku() == 0)
+        return;
+    const qint64 id = idaktualnihosouboru();
+    const int radek = souboryq->radeksid(id);
+    if (id <= 0 || radek < 0 || souboryq->hodnota(radek, "nazevsouboru").toString().isEmpty())
+        return;
+
+    setStatus(message(50) + " " + message(35));
+    Kopie k;
+    if (!vytvorkopii(connection(), id, k))
+        throw Chyba(QStringLiteral("Soubor už v databázi není."));
+    const int klic = kopie()->pridej(k);
+    setStatus({});
+
+    // Other commands run while the program is waited for; the window may even close meanwhile.
+    QPointer<TForm1> okno(this);
+    Spusteni spusteni;
+    try {
+        spusteni = spustacekej(k.cesta, {}, k.slozka);
+    } catch (...) {
+        if (okno)
+            m_kopie->odeber(klic);
+        throw;
+    }
+    if (!okno || spusteni.preruseno || !m_kopie->zaznam(klic))
+        return;
+    if (!spusteni.proces || (spusteni.trvani < predani && !m_kopie->zmenena(klic))) {
+        ukazeditaci(klic);
+        return;
+    }
+    dokoncikopii(klic);
+}
+
+// Compares the copy with what was written and, when it changed and the user agrees, writes it back; then
+// the copy goes, and the lists show the same file again with its folder's size recomputed.
+void TForm1::dokoncikopii(int klic) {
+    Otevrenekopie::Zaznam* z = kopie()->zaznam(klic);
+    if (!z)
+        return;
+    const Kopie k = z->kopie;
+    if (m_kopie->zmenena(klic) &&
+        Hlaseni::show(message(13), message(0), Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
+        try {
+            zapiskopii(klic);
+        } catch (...) {
+            // The changed copy stays, in the bar, for another try.
+            ukazeditaci(klic);
+            throw;
+        }
+    }
+    m_kopie->odeber(klic);
+    if (editacebar)
+        editacebar->odeber(klic);
+    prepocitejslozku(static_cast<int>(k.idslozky));
+    obnovdotaz(slozkyq);
+    prejdinasoubor(k.id);
+    setStatus({});
+}
+
+// True when the copy went into its row. A row that is no longer the file that was opened keeps its
+// content; the user is told and may save the copy elsewhere instead.
+bool TForm1::zapiskopii(int klic) {
+    Otevrenekopie::Zaznam* z = kopie()->zaznam(klic);
+    if (!z)
+        return false;
+    const Kopie k = z->kopie;
+    setStatus(message(51) + " " + message(35));
+    const bool zapsano = zapiszpet(connection(), k, aktualniuzivatel().jmeno, QDateTime::currentDateTime());
+    setStatus({});
+    if (zapsano)
+        return true;
+    if (Hlaseni::show(textnahrazen(), message(3), Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
+        const QString cil = vyberulozeni(bezpecnynazev(k.nazevsouboru));
+        if (!cil.isEmpty())
+            ulozkopiijako(k.cesta, cil);
+    }
+    return false;
+}
+
+void TForm1::ukazeditaci(int klic) {
+    Otevrenekopie::Zaznam* z = kopie()->zaznam(klic);
+    if (!z)
+        return;
+    m_kopie->edituj(klic);
+    if (!editacebar) {
+        editacebar = new Teditacebar(centralWidget());
+        // Between the tabs and the progress and status bars.
+        if (auto* rozlozeni = qobject_cast<QBoxLayout*>(centralWidget()->layout()))
+            rozlozeni->insertWidget(rozlozeni->indexOf(pc1) + 1, editacebar);
+        connect(editacebar, &Teditacebar::hotovo, this,
+                [this](int k) { proved([this, k] { editacehotovo(k); }); });
+        connect(editacebar, &Teditacebar::zahodit, this,
+                [this](int k) { proved([this, k] { editacezahodit(k); }); });
+    }
+    editacebar->pridej(klic, z->kopie.nazevsouboru);
+    z->zmenena = m_kopie->zmenena(klic);
+    editacebar->nastavzmenu(klic, z->zmenena);
+}
+
+void TForm1::editacehotovo(int klic) {
+    dokoncikopii(klic);
+}
+
+void TForm1::editacezahodit(int klic) {
+    if (!kopie()->zaznam(klic))
+        return;
+    // A changed copy is never thrown away without asking.
+    if (m_kopie->zmenena(klic)) {
+        dokoncikopii(klic);
+        return;
+    }
+    m_kopie->odeber(klic);
+    if (editacebar)
+        editacebar->odeber(klic);
+}
+
+void TForm1::smazkopie() {
+    if (m_kopie) {
+        for (const int klic : m_kopie->klice()) {
+            Otevrenekopie::Zaznam* z = m_kopie->zaznam(klic);
+            if (!z)
+                continue;
+            // Several files may be open: say which one.
+            if (m_kopie->zmenena(klic) &&
+                Hlaseni::show(message(13) + " \"" + z->kopie.nazevsouboru + "\"", message(0),
+                              Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
+                try {
+                    zapiskopii(klic);
+                } catch (const Chyba& e) {
+                    // The closing goes on; the copy is kept for the user to save by hand.
+                    Hlaseni::show(e.zprava() + "\n" + z->kopie.cesta, message(0), Hlaseni::Druh::chyba);
+                    continue;
+                }
+            }
+            m_kopie->odeber(klic);
+            if (editacebar)
+                editacebar->odeber(klic);
+        }
+        m_kopie->smaztahy();
+    }
+    uvolnitempadresar();
+}

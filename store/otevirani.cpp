@@ -1,0 +1,228 @@
+#include "store/otevirani.h"
+
+#include "db/Connection1.h"
+#include "util/chyba.h"
+#include "util/tempadresar.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// Rolls back unless confirmed; the write-back is one unit with its content.
+class Transakce {
+public:
+    explicit Transakce(QSqlDatabase& db) : m_db(db) {
+        if (!m_db.transaction())
+            throw Chyba(m_db.lastError().text());
+    }
+    ~Transakce() {
+        if (m_otevrena)
+            m_db.rollback();
+    }
+    Transakce(const Transakce&) = delete;
+    Transakce& operator=(const Transakce&) = delete;
+    void potvrd() {
+        if (!m_db.commit())
+            throw Chyba(m_db.lastError().text());
+        m_otevrena = false;
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_otevrena = true;
+};
+
+bool stejne(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a == b;
+}
+
+} // namespace
+
+Otisk otisksouboru(const QString& cesta) {
+    QFile soubor(cesta);
+    if (!soubor.open(QIODevice::ReadOnly))
+        throw Chyba(soubor.errorString() + " (" + cesta + ")");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&soubor))
+        throw Chyba(soubor.errorString() + " (" + cesta + ")");
+    return {soubor.size(), hash.result()};
+}
+
+double velikostvkb(qint64 bajtu) {
+    return std::round(static_cast<double>(bajtu) * 100.0 / 1024.0) / 100.0;
+}
+
+bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& prubeh) {
+    QSqlQuery q(spojeni.db());
+    q.setForwardOnly(true);
+    sql::priprav(q, "select nazevsouboru,nahrano,idslozky from soubory where id=:pid");
+    q.bindValue(":pid", id);
+    sql::proved(q);
+    if (!q.next())
+        return false;
+    Kopie nova;
+    nova.id = id;
+    nova.nazevsouboru = q.value(0).toString();
+    nova.nahrano = q.value(1);
+    nova.idslozky = q.value(2).toLongLong();
+    q.finish();
+
+    nova.slozka = novapodslozkakopie();
+    nova.cesta = nova.slozka + bezpecnynazev(nova.nazevsouboru);
+    try {
+        QFile soubor(nova.cesta);
+        // A fresh folder of our own: the name cannot exist yet, nor be a planted link.
+        if (!soubor.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw Chyba(soubor.errorString() + " (" + nova.cesta + ")");
+        spojeni.nactiobsah(id, soubor, prubeh);
+        if (!soubor.flush())
+            throw Chyba(soubor.errorString() + " (" + nova.cesta + ")");
+        soubor.close();
+        if (soubor.error() != QFileDevice::NoError)
+            throw Chyba(soubor.errorString() + " (" + nova.cesta + ")");
+        nova.otisk = otisksouboru(nova.cesta);
+    } catch (...) {
+        smazpodslozkukopie(nova.slozka);
+        throw;
+    }
+    kopie = nova;
+    return true;
+}
+
+bool zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
+               const Prubeh& prubeh) {
+    QFile soubor(kopie.cesta);
+    if (!soubor.open(QIODevice::ReadOnly))
+        throw Chyba(soubor.errorString() + " (" + kopie.cesta + ")");
+
+    Transakce transakce(spojeni.db());
+    {
+        // The update comes first: it locks the row, so nobody can replace it before the check below.
+        QSqlQuery q(spojeni.db());
+        sql::priprav(q, "update soubory set upravil=:pupravil,zmeneno=:pzmeneno,velikost=:pvelikost "
+                        "where id=:pid and nazevsouboru=:pnazevsouboru");
+        q.bindValue(":pupravil", upravil);
+        q.bindValue(":pzmeneno", zmeneno);
+        q.bindValue(":pvelikost", velikostvkb(soubor.size()));
+        q.bindValue(":pid", kopie.id);
+        q.bindValue(":pnazevsouboru", kopie.nazevsouboru);
+        sql::proved(q);
+        if (q.numRowsAffected() != 1)
+            return false;
+    }
+    {
+        // The name compared by the column's collation ignores letter case: compare it exactly here, with
+        // the upload time that tells two files of one name apart.
+        QSqlQuery q(spojeni.db());
+        q.setForwardOnly(true);
+        sql::priprav(q, "select nazevsouboru,nahrano from soubory where id=:pid");
+        q.bindValue(":pid", kopie.id);
+        sql::proved(q);
+        if (!q.next() || q.value(0).toString() != kopie.nazevsouboru || !stejne(q.value(1), kopie.nahrano))
+            return false;
+    }
+    spojeni.ulozobsah(kopie.id, soubor, prubeh);
+    transakce.potvrd();
+    return true;
+}
+
+void smazkopii(const Kopie& kopie) {
+    if (!kopie.slozka.isEmpty())
+        smazpodslozkukopie(kopie.slozka);
+}
+
+Otevrenekopie::Otevrenekopie(QObject* parent)
+    : QObject(parent), m_hlidac(new QFileSystemWatcher(this)), m_odklad(new QTimer(this)) {
+    // Editors save in bursts (write, rename, touch): look once they are done.
+    m_odklad->setSingleShot(true);
+    m_odklad->setInterval(150);
+    connect(m_hlidac, &QFileSystemWatcher::fileChanged, m_odklad, qOverload<>(&QTimer::start));
+    connect(m_hlidac, &QFileSystemWatcher::directoryChanged, m_odklad, qOverload<>(&QTimer::start));
+    connect(m_odklad, &QTimer::timeout, this, &Otevrenekopie::zkontroluj);
+}
+
+Otevrenekopie::~Otevrenekopie() = default;
+
+int Otevrenekopie::pridej(const Kopie& kopie) {
+    const int klic = m_dalsi++;
+    m_zaznamy.insert(klic, Zaznam{kopie, Stav::ceka, false});
+    return klic;
+}
+
+void Otevrenekopie::edituj(int klic) {
+    Zaznam* z = zaznam(klic);
+    if (!z)
+        return;
+    z->stav = Stav::edituje;
+    // The folder too: an editor that saves by renaming a new file over the copy replaces what was watched.
+    m_hlidac->addPath(z->kopie.slozka);
+    m_hlidac->addPath(z->kopie.cesta);
+}
+
+Otevrenekopie::Zaznam* Otevrenekopie::zaznam(int klic) {
+    auto it = m_zaznamy.find(klic);
+    return it == m_zaznamy.end() ? nullptr : &it.value();
+}
+
+bool Otevrenekopie::zmenena(int klic) {
+    Zaznam* z = zaznam(klic);
+    if (!z)
+        return false;
+    const QFileInfo info(z->kopie.cesta);
+    if (!info.exists())
+        return false;
+    if (info.size() != z->kopie.otisk.velikost)
+        return true;
+    try {
+        return otisksouboru(z->kopie.cesta) != z->kopie.otisk;
+    } catch (const Chyba&) {
+        return false;
+    }
+}
+
+void Otevrenekopie::odeber(int klic) {
+    Zaznam* z = zaznam(klic);
+    if (!z)
+        return;
+    m_hlidac->removePath(z->kopie.cesta);
+    m_hlidac->removePath(z->kopie.slozka);
+    smazkopii(z->kopie);
+    m_zaznamy.remove(klic);
+}
+
+void Otevrenekopie::pridejtah(const QString& slozka) {
+    m_tahy.append(slozka);
+}
+
+void Otevrenekopie::smaztahy() {
+    for (const QString& slozka : std::as_const(m_tahy))
+        smazpodslozkukopie(slozka);
+    m_tahy.clear();
+}
+
+void Otevrenekopie::zkontroluj() {
+    for (const int klic : m_zaznamy.keys()) {
+        Zaznam* z = zaznam(klic);
+        if (!z || z->stav != Stav::edituje)
+            continue;
+        // A copy replaced by a rename is a new file to watch.
+        if (QFileInfo::exists(z->kopie.cesta) && !m_hlidac->files().contains(z->kopie.cesta))
+            m_hlidac->addPath(z->kopie.cesta);
+        const bool zmenena = this->zmenena(klic);
+        if (zmenena != z->zmenena) {
+            z->zmenena = zmenena;
+            Q_EMIT zmena(klic, zmenena);
+        }
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "db/obsah.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class Connection1;
+class QFileSystemWatcher;
+class QTimer;
+
+// What a file looks like on disk: its size and a digest of its content.
+struct Otisk {
+    qint64 velikost = -1;
+    QByteArray sha256;
+    bool operator==(const Otisk& o) const { return velikost == o.velikost && sha256 == o.sha256; }
+    bool operator!=(const Otisk& o) const { return !(*this == o); }
+};
+
+// Reads the file through once. Throws Chyba when it cannot be read.
+Otisk otisksouboru(const QString& cesta);
+
+// A copy of a stored file on disk, with what identifies the row it came from.
+struct Kopie {
+    qint64 id = 0;
+    qint64 idslozky = 0;
+    QString nazevsouboru; // as stored
+    QVariant nahrano;     // as the database gave it
+    QString slozka;       // the copy's own folder, ending with a separator
+    QString cesta;        // the copy itself: the folder and the stored name made safe
+    Otisk otisk;          // as written
+};
+
+// Writes the content of the file id to a new copy in a folder of its own inside the private temporary
+// folder, under its stored name made safe. False, writing nothing, when no row has that id. Throws Chyba;
+// a copy that failed half-way is removed.
+bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& prubeh = {});
+
+// Puts the copy back into its row: editor, change time, size in kB and content, all in one transaction,
+// and only while the row is still the file that was copied (same id, stored name and upload time).
+// False, writing nothing, when the row has been deleted or now holds another file. Throws Chyba.
+bool zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
+               const Prubeh& prubeh = {});
+
+// Removes the copy with its folder.
+void smazkopii(const Kopie& kopie);
+
+// A size in bytes as the stored kilobytes, rounded to two places.
+double velikostvkb(qint64 bajtu);
+
+// The copies one window has written for opened files and for dragging out, each kept until the user is
+// done with it; a watcher tells when a copy being edited changes.
+class Otevrenekopie : public QObject {
+    Q_OBJECT
+public:
+    enum class Stav { ceka, edituje };
+    struct Zaznam {
+        Kopie kopie;
+        Stav stav = Stav::ceka;
+        bool zmenena = false;
+    };
+
+    explicit Otevrenekopie(QObject* parent = nullptr);
+    ~Otevrenekopie() override;
+
+    // A copy whose program is being waited for; returns the key it is known by from now on.
+    int pridej(const Kopie& kopie);
+    // The program has let go of the copy while it is still being edited: from now on it is watched.
+    void edituj(int klic);
+    // The record of the key, or null once it is gone.
+    Zaznam* zaznam(int klic);
+    QList<int> klice() const { return m_zaznamy.keys(); }
+    // Whether the copy differs from what was written; a copy that can no longer be read counts as unchanged.
+    bool zmenena(int klic);
+    // Removes the copy and forgets it.
+    void odeber(int klic);
+
+    // A folder holding copies offered for dragging out, removed by smaztahy().
+    void pridejtah(const QString& slozka);
+    void smaztahy();
+
+Q_SIGNALS:
+    // The copy of a file being edited has changed, or changed back.
+    void zmena(int klic, bool zmenena);
+
+private:
+    void zkontroluj();
+
+    QMap<int, Zaznam> m_zaznamy;
+    QStringList m_tahy;
+    int m_dalsi = 1;
+    QFileSystemWatcher* m_hlidac = nullptr;
+    QTimer* m_odklad = nullptr;
+};
