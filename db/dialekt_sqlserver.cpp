@@ -212,3 +212,16 @@ void DialektSqlServer::reseed(QSqlDatabase& db, const QString& tabulka, qint64 n
 QString DialektSqlServer::pripojpoznamku() const {
     return QStringLiteral("poznamka+cast(:ppoznamka as nvarchar(max))");
 }
+
+// The program's own insert; the output clause hands back the identity in the same statement, since
+// scope_identity() does not reach a statement QODBC prepares.
+QString DialektSqlServer::prikazvlozsouboru(bool sprava) const {
+    if (sprava)
+        return QStringLiteral(
+            "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,prava,datasouboru) "
+            "output inserted.id "
+            "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pprava,:pdatasouboru)");
+    return QStringLiteral("insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
+                          "output inserted.id "
+                          "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru)");
+}

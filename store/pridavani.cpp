@@ -1,0 +1,110 @@
+#include "store/pridavani.h"
+
+#include "db/Connection1.h"
+#include "util/chyba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Rolls back unless potvrd() was reached, so a file never stays half stored.
+class Transakce {
+public:
+    explicit Transakce(QSqlDatabase& db) : m_db(db) {
+        if (!m_db.transaction())
+            throw Chyba(m_db.lastError().text());
+    }
+    ~Transakce() {
+        if (!m_potvrzeno)
+            m_db.rollback();
+    }
+    Transakce(const Transakce&) = delete;
+    Transakce& operator=(const Transakce&) = delete;
+    void potvrd() {
+        if (!m_db.commit())
+            throw Chyba(m_db.lastError().text());
+        m_potvrzeno = true;
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_potvrzeno = false;
+};
+
+} // namespace
+
+QString nazevcasti(const QString& cesta) {
+    return QFileInfo(cesta).fileName();
+}
+
+QString odvodprava(const QString& pravaslozky) {
+    QString prava = pravaslozky;
+    const qsizetype d = prava.indexOf(u'd');
+    if (d >= 0)
+        prava[d] = u'-';
+    return prava;
+}
+
+qint64 velikostvsetinach(qint64 bajtu) {
+    // Whole kilobytes and the rest apart, so that no product can overflow.
+    const qint64 cele = bajtu / 1024;
+    const qint64 zbytek = bajtu % 1024;
+    const qint64 desetitisiciny = cele * 10000 + (zbytek * 10000 + 512) / 1024;
+    return (desetitisiciny + 50) / 100;
+}
+
+QString velikostkb(qint64 bajtu) {
+    const qint64 setiny = velikostvsetinach(bajtu);
+    return QStringLiteral("%1.%2").arg(setiny / 100).arg(setiny % 100, 2, 10, QLatin1Char('0'));
+}
+
+qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& prubeh) {
+    QFile f(soubor.cesta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Chyba(QDir::toNativeSeparators(soubor.cesta) + ": " + f.errorString());
+    // The size of what was opened, so that a file replaced since it was chosen is measured as read.
+    const qint64 velikost = f.size();
+
+    QSqlDatabase& db = spojeni.db();
+    // The statement goes after the transaction is ended: a statement of an aborted transaction cannot
+    // be released.
+    QSqlQuery q(db);
+    Transakce transakce(db);
+    sql::priprav(q, spojeni.dialekt().prikazvlozsouboru(soubor.prava.has_value()));
+    q.bindValue(":pidslozky", soubor.idslozky);
+    q.bindValue(":pnazevsouboru", nazevcasti(soubor.cesta));
+    q.bindValue(":ppopis", QString(""));
+    q.bindValue(":pnahral", soubor.nahral);
+    q.bindValue(":pnahrano", soubor.nahrano);
+    q.bindValue(":pvelikost", velikostkb(velikost));
+    if (soubor.prava)
+        q.bindValue(":pprava", *soubor.prava);
+    q.bindValue(":pdatasouboru", QByteArray(""));
+    sql::proved(q);
+    if (!q.next())
+        throw Chyba(q.lastError().isValid() ? q.lastError().text()
+                                            : QStringLiteral("The database gave no id for the new file."));
+    const qint64 id = q.value(0).toLongLong();
+    // An insert that returns rows stays open until finished, and an open write statement blocks the commit.
+    q.finish();
+
+    qint64 precteno = 0;
+    spojeni.ulozobsah(id, f, [&](qint64 hotovo, qint64 celkem) {
+        precteno = hotovo;
+        if (prubeh)
+            prubeh(hotovo, celkem);
+    });
+    // A file that grew or shrank while it was read is recorded with the size that was stored.
+    if (precteno != velikost) {
+        sql::priprav(q, "update soubory set velikost=:pvelikost where id=:pid");
+        q.bindValue(":pvelikost", velikostkb(precteno));
+        q.bindValue(":pid", id);
+        sql::proved(q);
+    }
+    transakce.potvrd();
+    return id;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/obsah.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class Connection1;
+
+// Storing files from disk as new rows of soubory, without the window.
+
+// The name part of a path: what follows its last separator, as the file is named on disk.
+QString nazevcasti(const QString& cesta);
+
+// The rights string of a file added into a folder with the rights pravaslozky: its first "d" (lower case,
+// one occurrence only) turned into "-".
+QString odvodprava(const QString& pravaslozky);
+
+// A size in bytes as kilobytes with two decimal places, the way the column velikost keeps it: the bytes
+// divided by 1024, taken to four places and then to two, each half away from zero. Counted in 64 bits.
+qint64 velikostvsetinach(qint64 bajtu);
+// The same as decimal text ("1.50", "0.98", "0.00"), bound as is so that no binary fraction comes between.
+QString velikostkb(qint64 bajtu);
+
+// One file to store.
+struct Novysoubor {
+    qint64 idslozky = 0;
+    QString cesta;                // the file on disk
+    QString nahral;               // jmeno of the current user
+    std::optional<QString> prava; // the rights string; no value leaves the column NULL
+    QDateTime nahrano = QDateTime::currentDateTime();
+};
+
+// Stores the file as one row of soubory with its content, row and content as one unit: when anything
+// fails, neither stays. The content goes through the connection in chunks, so memory stays bounded for any
+// size; prubeh is called after every chunk. Gives the new row's id. Throws Chyba with the system's or the
+// database's message (a file that cannot be read is named in it).
+qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& prubeh = {});
