@@ -85,6 +85,7 @@ bool TForm1::FormCreate() {
             break;
         }
     });
+    prihlasbezokna();
     return !konec;
 }
 
@@ -92,6 +93,7 @@ void TForm1::FormShow() {
     setWindowTitle(message(24) + ", " + message(23) + " " + m_connection->database() + " (" +
                    m_connection->server() + ")");
     pc1->setCurrentWidget(sasts);
+    nastavviditelnost();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

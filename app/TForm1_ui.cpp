@@ -279,6 +279,7 @@ void TForm1::vytvorokno() {
     connect(ugrid, &QAbstractItemView::doubleClicked, this, [this] { proved([this] { ugridDblClick(); }); });
     connect(pridatub, &QPushButton::clicked, this, [this] { proved([this] { pridatubClick(); }); });
     connect(stornoub, &QPushButton::clicked, this, [this] { proved([this] { stornoubClick(); }); });
+    pripojspravuuzivatelu();
 }
 
 void TForm1::vytvormenu() {

@@ -2,6 +2,7 @@
 #include "app/Tdm.h"
 #include "app/qtpreklad.h"
 #include "app/ukonceni.h"
+#include "users/Tprihlasenif.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@ int main(int argc, char* argv[]) {
     if (!form.FormCreate())
         return 1;
     Tukonceni ukonceni(&form);
+    Tprihlasenif prihlasenif(&form);
+    if (!prihlasenif.FormCreate())
+        return 0;
     form.show();
     return app.exec();
 }

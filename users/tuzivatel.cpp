@@ -1,7 +1,8 @@
 #include "users/tuzivatel.h"
 
 tuzivatel& aktualniuzivatel() {
-    static tuzivatel uzivatel = vestavenyadministrator();
+    // Empty until the login step establishes who works in this run.
+    static tuzivatel uzivatel;
     return uzivatel;
 }
 

@@ -12,7 +12,8 @@ struct tuzivatel {
     qint32 userid = 0;
 };
 
-// The one current-user record of the process, and whether it has been established.
+// The one current-user record of the process, and whether it has been established. Empty texts and 0
+// until the login step (users/prihlaseni.h) sets it.
 tuzivatel& aktualniuzivatel();
 bool& prihlasen();
 

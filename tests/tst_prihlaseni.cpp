@@ -1,0 +1,532 @@
+// The login: who works in a run, the login window, and what a user who is not an administrator sees.
+#include "app/Hlaseni.h"
+#include "app/TForm1.h"
+#include "app/Tdm.h"
+#include "db/Connection1.h"
+#include "db/schema.h"
+#include "db/spojenisoubory.h"
+#include "store/seznam.h"
+#include "support/modalniodpoved.h"
+#include "support/testfixture.h"
+#include "users/Tprihlasenif.h"
+#include "users/prihlaseni.h"
+#include "users/tuzivatel.h"
+#include "users/uzivatele.h"
+#include "util/fce_import_so.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Uzivatel {
+    QString jmeno;
+    QString pin;
+    QString typ;
+    QString telefon;
+    QString email;
+};
+
+// A program folder on one engine, with a database holding the given users and the local settings saying
+// uchb (or nothing when uchb is empty). The PostgreSQL database is dropped with it.
+class Instalace {
+public:
+    Instalace(const QString& stroj, const QList<Uzivatel>& uzivatele, const QString& uchb) : m_stroj(stroj) {
+        const bool pg = stroj == "PostgreSQL";
+        m_databaze = pg ? testfixture::uniqueDatabaseName("prihlaseni") : QStringLiteral("qvl");
+        const QString zaklad =
+            pg ? testfixture::pgConnectionString() : testfixture::sqliteConnectionString(m_slozka.path());
+        Connection1 c;
+        c.open(zaklad);
+        if (!::vytvordb(c, m_databaze, m_slozka.path()))
+            return;
+        for (const Uzivatel& u : uzivatele)
+            vlozuzivatele(c, {u.jmeno, ulozenypin(u.pin), u.typ, u.telefon, u.email}, "vytvořeno: test");
+        c.close();
+        const QString retezec = pg ? testfixture::pgConnectionString(m_databaze)
+                                   : testfixture::sqliteConnectionString(m_slozka.path(), m_databaze);
+        if (!::zapissdl(m_slozka.path(), retezec))
+            return;
+        if (!uchb.isEmpty()) {
+            QFile ini(m_slozka.filePath("qvl.ini"));
+            if (!ini.open(QIODevice::WriteOnly) || ini.write("[setup]\r\nuchb=" + uchb.toUtf8() + "\r\n") < 0)
+                return;
+        }
+        m_ok = true;
+    }
+
+    ~Instalace() {
+        if (m_stroj != "PostgreSQL")
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        QSqlQuery q(c.db());
+        q.exec("drop database if exists \"" + m_databaze + "\" with (force)");
+    }
+
+    bool ok() const { return m_ok; }
+    QString slozka() const { return m_slozka.path(); }
+
+    // The main window of a run in this folder, started up.
+    std::unique_ptr<TForm1> spust() {
+        auto okno = std::make_unique<TForm1>();
+        okno->setProgramovaSlozka(m_slozka.path());
+        m_zacalo = okno->FormCreate();
+        return okno;
+    }
+    bool zacalo() const { return m_zacalo; }
+
+private:
+    QTemporaryDir m_slozka;
+    QString m_stroj;
+    QString m_databaze;
+    bool m_ok = false;
+    bool m_zacalo = false;
+};
+
+const QList<Uzivatel> tri = {
+    {"Novák", "1234", "administrator", "777 111 222", "novak@firma.cz"},
+    {"Dvořák", "12š4", "user", "", ""},
+    {"Svoboda", "abcd", "Administrator", "", ""},
+};
+
+int pocetzprav(int n) {
+    int pocet = 0;
+    for (const auto& z : Hlaseni::zaznamy())
+        pocet += z.text == message(n);
+    return pocet;
+}
+
+bool jedinazprava(int n, int caption, Hlaseni::Druh druh) {
+    const auto z = Hlaseni::zaznamy();
+    return z.size() == 1 && z[0].text == message(n) && z[0].caption == message(caption) && z[0].druh == druh;
+}
+
+void napis(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    // keyClicks cannot send Czech letters on this Qt; single key events can.
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+bool jevestavenyadministrator() {
+    const tuzivatel& u = aktualniuzivatel();
+    return prihlasen() && u.jmeno == "admin" && u.heslo == "admin" && u.typ == "administrator" &&
+           u.telefon.isEmpty() && u.email.isEmpty() && u.userid == 0;
+}
+
+} // namespace
+
+class TestPrihlaseni : public QObject {
+    Q_OBJECT
+private:
+    Tdm m_dm;
+
+    void stroje() {
+        QTest::addColumn<QString>("stroj");
+        QTest::newRow("SQLite") << "SQLite";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+
+    // The login window over a started window, shown without blocking, active, with the focus elsewhere.
+    std::unique_ptr<Tprihlasenif> oknoprihlaseni(TForm1* okno) {
+        auto d = std::make_unique<Tprihlasenif>(okno);
+        d->show();
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d.get()))
+            qWarning("the login window did not become active");
+        d->Potvrditb->setFocus();
+        return d;
+    }
+
+private Q_SLOTS:
+    void init() {
+        Hlaseni::setTestovaciRezim(true);
+        Hlaseni::vycisti();
+        aktualniuzivatel() = tuzivatel();
+        prihlasen() = false;
+    }
+
+    void oriznuti_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("oriznuty");
+        QTest::newRow("spaces") << "  1234  "
+                                << "1234";
+        QTest::newRow("control characters") << QString("\t\r\n1234\x01\x1f") << "1234";
+        QTest::newRow("inner spaces stay") << " 12 34 "
+                                           << "12 34";
+        QTest::newRow("no-break space is not trimmed")
+            << QString::fromUtf16(u"\u00a01234\u00a0") << QString::fromUtf16(u"\u00a01234\u00a0");
+        QTest::newRow("only spaces") << "   "
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void oriznuti() {
+        QFETCH(QString, text);
+        QFETCH(QString, oriznuty);
+        QCOMPARE(orizni(text), oriznuty);
+        QCOMPARE(ulozenypin(text), getmd5(oriznuty));
+    }
+
+    // Letters above U+007F all count as "?", so such PINs share their stored form.
+    void diakritika() {
+        QCOMPARE(ulozenypin(u"12š4"_qs), ulozenypin(u"12ř4"_qs));
+        QCOMPARE(ulozenypin(u"12š4"_qs), getmd5("12?4"));
+        QVERIFY(ulozenypin("1234") != ulozenypin("1235"));
+        QCOMPARE(ulozenypin("1234").size(), 32);
+    }
+
+    void nutnost_data() {
+        QTest::addColumn<bool>("sprava");
+        QTest::addColumn<bool>("otevreno");
+        QTest::addColumn<int>("pocet");
+        QTest::addColumn<bool>("nutne");
+        QTest::newRow("on, open, users") << true << true << 3 << true;
+        QTest::newRow("off") << false << true << 3 << false;
+        QTest::newRow("not connected") << true << false << 3 << false;
+        QTest::newRow("no user") << true << true << 0 << false;
+    }
+    void nutnost() {
+        QFETCH(bool, sprava);
+        QFETCH(bool, otevreno);
+        QFETCH(int, pocet);
+        QFETCH(bool, nutne);
+        QCOMPARE(prihlaseninutne(sprava, otevreno, pocet), nutne);
+    }
+
+    // Whether a start asks; when it does not, the run is the built-in administrator's from FormCreate on.
+    void start_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("uchb");
+        QTest::addColumn<bool>("uzivatele");
+        QTest::addColumn<bool>("odpojit");
+        QTest::addColumn<bool>("pta");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            const QString s = stroj;
+            QTest::addRow("%s: on with users", stroj) << s << "1" << true << false << true;
+            QTest::addRow("%s: off with users", stroj) << s << "0" << true << false << false;
+            QTest::addRow("%s: no settings", stroj) << s << "" << true << false << false;
+            QTest::addRow("%s: on, empty table", stroj) << s << "1" << false << false << false;
+            QTest::addRow("%s: on, not connected", stroj) << s << "1" << true << true << false;
+        }
+    }
+    void start() {
+        QFETCH(QString, stroj);
+        QFETCH(QString, uchb);
+        QFETCH(bool, uzivatele);
+        QFETCH(bool, odpojit);
+        QFETCH(bool, pta);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Instalace instalace(stroj, uzivatele ? tri : QList<Uzivatel>{}, uchb);
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        QVERIFY(instalace.zacalo());
+        // Start-up itself settles the runs that ask nothing while connected.
+        const bool ptalby = pta || odpojit;
+        QCOMPARE(prihlasen(), !ptalby);
+        if (ptalby)
+            QVERIFY(aktualniuzivatel().jmeno.isEmpty() && aktualniuzivatel().typ.isEmpty());
+        else
+            QVERIFY(jevestavenyadministrator());
+        if (odpojit)
+            okno->connection().close();
+
+        // An asked login is answered with "konec" here; the window must not appear otherwise.
+        prihlasen() = false;
+        ModalniOdpoved odpoved([](QWidget* d) { static_cast<Tprihlasenif*>(d)->zrusitb->click(); },
+                               pta ? 10000 : 500);
+        Tprihlasenif prihlasenif(okno.get());
+        const bool prihlasil = prihlasenif.FormCreate();
+        QCOMPARE(prihlasil, !pta);
+        QCOMPARE(odpoved.dialog() != nullptr || !odpoved.chyba().isEmpty(), pta);
+        if (!pta)
+            QVERIFY(jevestavenyadministrator());
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+
+    // The whole step as the program runs it: asked, answered, the window may be shown.
+    void prihlaseniModalne() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Instalace instalace(stroj, tri, "1");
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        QVERIFY(instalace.zacalo());
+        ModalniOdpoved odpoved([](QWidget* w) {
+            auto* d = static_cast<Tprihlasenif*>(w);
+            napis(d->heslole, " 1234 ");
+            d->Potvrditb->click();
+        });
+        Tprihlasenif prihlasenif(okno.get());
+        QVERIFY(prihlasenif.FormCreate());
+        QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
+        QCOMPARE(aktualniuzivatel().jmeno, u"Novák"_qs);
+        QVERIFY(prihlasen());
+    }
+    void prihlaseniModalne_data() { stroje(); }
+
+    // A PIN, with or without spaces or other accented letters, by Enter or by the button.
+    void pin_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("jmeno");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            for (bool enter : {false, true}) {
+                const char* jak = enter ? "Enter" : "potvrdit";
+                const QString s = stroj;
+                QTest::addRow("%s, %s: exact", stroj, jak) << s << "1234" << enter << u"Novák"_qs;
+                QTest::addRow("%s, %s: spaces around", stroj, jak)
+                    << s << "  1234\t " << enter << u"Novák"_qs;
+                QTest::addRow("%s, %s: other accented letter", stroj, jak)
+                    << s << u"12ř4"_qs << enter << u"Dvořák"_qs;
+                QTest::addRow("%s, %s: wrong", stroj, jak) << s << "1235" << enter << QString();
+                QTest::addRow("%s, %s: empty", stroj, jak) << s << "" << enter << QString();
+                QTest::addRow("%s, %s: inner space", stroj, jak) << s << "12 34" << enter << QString();
+            }
+        }
+    }
+    void pin() {
+        QFETCH(QString, stroj);
+        QFETCH(QString, text);
+        QFETCH(bool, enter);
+        QFETCH(QString, jmeno);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Instalace instalace(stroj, tri, "1");
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        QVERIFY(instalace.zacalo());
+        auto d = oknoprihlaseni(okno.get());
+        napis(d->heslole, text);
+        if (enter)
+            QTest::keyClick(d->heslole, Qt::Key_Return);
+        else
+            QTest::mouseClick(d->Potvrditb, Qt::LeftButton);
+
+        if (jmeno.isEmpty()) {
+            QVERIFY(jedinazprava(44, 0, Hlaseni::Druh::varovani));
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->heslole->text(), text);
+            QVERIFY(d->heslole->hasFocus());
+            QVERIFY(!prihlasen());
+            QVERIFY(aktualniuzivatel().jmeno.isEmpty());
+            // Any number of attempts: the next right one passes.
+            napis(d->heslole, "abcd");
+            QTest::keyClick(d->heslole, Qt::Key_Enter);
+            QCOMPARE(pocetzprav(44), 1);
+            QCOMPARE(aktualniuzivatel().jmeno, QString("Svoboda"));
+        } else {
+            QVERIFY(Hlaseni::zaznamy().isEmpty());
+            QCOMPARE(aktualniuzivatel().jmeno, jmeno);
+        }
+        QVERIFY(prihlasen());
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+    }
+
+    // The record is filled from the matching row; the stored digest, never what was typed.
+    void zaznam() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Instalace instalace(stroj, tri, "1");
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        auto d = oknoprihlaseni(okno.get());
+        napis(d->heslole, "1234");
+        d->Potvrditb->click();
+        const tuzivatel& u = aktualniuzivatel();
+        QSqlQuery q(okno->connection().db());
+        QVERIFY(q.exec(u"select id from uzivatele where jmeno='Novák'"_qs) && q.next());
+        QCOMPARE(u.userid, q.value(0).toInt());
+        QVERIFY(u.userid > 0);
+        QCOMPARE(u.jmeno, u"Novák"_qs);
+        QCOMPARE(u.heslo, getmd5("1234"));
+        QCOMPARE(u.typ, QString("administrator"));
+        QCOMPARE(u.telefon, QString("777 111 222"));
+        QCOMPARE(u.email, QString("novak@firma.cz"));
+    }
+    void zaznam_data() { stroje(); }
+
+    // With the list empty "potvrdit" lets anything in as the built-in administrator.
+    void prazdnyseznam() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Instalace instalace(stroj, {}, "1");
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        prihlasen() = false;
+        aktualniuzivatel() = tuzivatel();
+        auto d = oknoprihlaseni(okno.get());
+        napis(d->heslole, "cokoli");
+        d->Potvrditb->click();
+        QVERIFY(jevestavenyadministrator());
+        QVERIFY(!d->isVisible());
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+    void prazdnyseznam_data() { stroje(); }
+
+    // "konec", closing the window another way, and the main window closing (a signal) all end the program
+    // through the main window's closing steps; Escape does nothing.
+    void konec_data() {
+        QTest::addColumn<QString>("jak");
+        QTest::newRow("konec") << "konec";
+        QTest::newRow("closing the window") << "close";
+        QTest::newRow("the main window closes") << "hlavni";
+    }
+    void konec() {
+        QFETCH(QString, jak);
+        Instalace instalace("SQLite", tri, "1");
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        TForm1* hlavni = okno.get();
+        bool escapeNechal = false;
+        ModalniOdpoved odpoved([&](QWidget* w) {
+            auto* d = static_cast<Tprihlasenif*>(w);
+            QTest::keyClick(d->heslole, Qt::Key_Escape);
+            escapeNechal = d->isVisible();
+            if (jak == "konec")
+                QTest::mouseClick(d->zrusitb, Qt::LeftButton);
+            else if (jak == "close")
+                d->close();
+            else
+                hlavni->close();
+        });
+        Tprihlasenif prihlasenif(hlavni);
+        QVERIFY(!prihlasenif.FormCreate());
+        QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
+        QVERIFY(escapeNechal);
+        QVERIFY(!prihlasen());
+        QVERIFY(!hlavni->isVisible());
+        // The closing steps ran: the settings were saved.
+        QVERIFY(QFile::exists(QDir(instalace.slozka()).filePath("qvl.sni")));
+        QVERIFY(!QFile::exists(QDir(instalace.slozka()).filePath("qvl.ini")));
+    }
+
+    // The role is exactly "administrator"; everybody else loses the users and settings tabs and the tools.
+    void role_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("spravce");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s: administrator", stroj) << QString(stroj) << "1234" << true;
+            QTest::addRow("%s: user", stroj) << QString(stroj) << u"12š4"_qs << false;
+            QTest::addRow("%s: Administrator", stroj) << QString(stroj) << "abcd" << false;
+        }
+    }
+    void role() {
+        QFETCH(QString, stroj);
+        QFETCH(QString, pin);
+        QFETCH(bool, spravce);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Instalace instalace(stroj, tri, "1");
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        {
+            auto d = oknoprihlaseni(okno.get());
+            napis(d->heslole, pin);
+            d->Potvrditb->click();
+            QVERIFY(prihlasen());
+        }
+        QCOMPARE(okno->spravcesmi(), spravce);
+        okno->show();
+        QVERIFY(QTest::qWaitForWindowExposed(okno.get()));
+        QCOMPARE(okno->pc1->isTabVisible(okno->pc1->indexOf(okno->uzivatelets)), spravce);
+        QCOMPARE(okno->pc1->isTabVisible(okno->pc1->indexOf(okno->nastavenits)), spravce);
+        QVERIFY(okno->pc1->isTabVisible(okno->pc1->indexOf(okno->sasts)));
+        QCOMPARE(okno->nastrojea->isVisible(), spravce);
+        QCOMPARE(okno->nastrojea->menu()->menuAction()->isVisible(), spravce);
+        QVERIFY(okno->souborya->isVisible() && okno->slozkya->isVisible());
+    }
+
+    // The handlers of the users and settings tabs refuse a user who is not an administrator.
+    void odmitnuti() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Instalace instalace(stroj, tri, "1");
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        {
+            auto d = oknoprihlaseni(okno.get());
+            napis(d->heslole, "12š4");
+            d->Potvrditb->click();
+            QCOMPARE(aktualniuzivatel().typ, QString("user"));
+        }
+        auto pocet = [&] {
+            QSqlQuery q(okno->connection().db());
+            return q.exec("select count(*) from uzivatele") && q.next() ? q.value(0).toInt() : -1;
+        };
+        okno->jmenoule->setText("Nový");
+        okno->hesloule->setText("9876");
+        okno->typucb->setEditText("administrator");
+        Hlaseni::pripravVstup(true, "9876");
+        okno->pridatubClick();
+        QCOMPARE(pocet(), 3);
+        okno->uzidl->setText("uzidl");
+        okno->ugridDblClick();
+        QCOMPARE(okno->jmenoule->text(), QString("Nový"));
+        QCOMPARE(okno->uzidl->text(), QString("uzidl"));
+        okno->stornoubClick();
+        QCOMPARE(okno->jmenoule->text(), QString("Nový"));
+        Hlaseni::vycisti();
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+        okno->odstranituivatele1Click();
+        QCOMPARE(pocet(), 3);
+        okno->uchb->setChecked(true);
+        okno->uchbMouseUp();
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+    void odmitnuti_data() { stroje(); }
+
+    // The window as the Part draws it: caption, sizes, no close box, the masked field.
+    void vzhled() {
+        Instalace instalace("SQLite", tri, "1");
+        QVERIFY(instalace.ok());
+        auto okno = instalace.spust();
+        auto d = oknoprihlaseni(okno.get());
+        QCOMPARE(d->windowTitle(), QString("login"));
+        QCOMPARE(d->size(), QSize(444, 221));
+        QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(d->windowFlags() & Qt::WindowSystemMenuHint));
+        QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(d->heslole->echoMode(), QLineEdit::Password);
+        QCOMPARE(d->heslole->geometry(), QRect(69, 59, 300, 41));
+        QCOMPARE(d->heslolabel->text(), QString("heslo nebo pin:"));
+        QVERIFY(d->heslolabel->geometry().bottom() < d->heslole->y());
+        QCOMPARE(d->Potvrditb->text(), QString("potvrdit"));
+        QCOMPARE(d->Potvrditb->geometry(), QRect(39, 129, 160, 50));
+        QCOMPARE(d->zrusitb->text(), QString("konec"));
+        QCOMPARE(d->zrusitb->geometry(), QRect(247, 129, 160, 50));
+        QCOMPARE(d->objectName(), QString("prihlasenif"));
+        napis(d->heslole, "1234");
+        const QImage obraz = d->grab().toImage();
+        QCOMPARE(obraz.size() / obraz.devicePixelRatio(), QSize(444, 221));
+        const QString snimky = qEnvironmentVariable("QVL_SNIMKY");
+        if (!snimky.isEmpty())
+            QVERIFY(obraz.save(QDir(snimky).filePath("prihlaseni.png")));
+    }
+};
+
+QTEST_MAIN(TestPrihlaseni)
+#include "tst_prihlaseni.moc"
