@@ -272,11 +272,14 @@ private Q_SLOTS:
         const QStringList cesty = p.soubory({{"nájem 2026.pdf", 1536}, {"Příloha.BIN", 1000}});
         QSignalSpy stavy(p.form.get(), &TForm1::statusZmenen);
         const QDateTime pred = QDateTime::currentDateTime().addSecs(-1);
+        const tuzivatel puvodni = aktualniuzivatel();
+        aktualniuzivatel().jmeno = QStringLiteral("Šárka");
 
         ModalniOdpoved odpoved(ModalniOdpoved::vyberSoubory(cesty));
         p.form->pridatsoubora->trigger();
         QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         const QDateTime po = QDateTime::currentDateTime().addSecs(1);
+        aktualniuzivatel() = puvodni;
 
         QVERIFY(chyby().isEmpty());
         const QList<Radek> r = radky(p.c());
@@ -288,7 +291,7 @@ private Q_SLOTS:
             QCOMPARE(r[i].nazevsouboru, nazvy[i]);
             QCOMPARE(r[i].popis.toString(), QString(""));
             QVERIFY(!r[i].popis.isNull());
-            QCOMPARE(r[i].nahral, aktualniuzivatel().jmeno);
+            QCOMPARE(r[i].nahral, QString("Šárka"));
             QVERIFY(r[i].upravil.isNull());
             QVERIFY2(r[i].nahrano >= pred && r[i].nahrano <= po,
                      qPrintable(r[i].nahrano.toString(Qt::ISODate)));
