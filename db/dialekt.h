@@ -87,7 +87,7 @@ public:
     virtual QStringList dotazyserveru() const = 0;
     QString server(QSqlDatabase& db) const;
     virtual QStringList prikazyshrink(const QString& nazev) const = 0;
-    void shrink(QSqlDatabase& db, const QString& nazev) const;
+    virtual void shrink(QSqlDatabase& db, const QString& nazev) const;
     // Highest id of a table of the program (tabulka is the program's own constant name).
     virtual QString dotaznejvyssiid(const QString& tabulka) const = 0;
     // Sets the key counter of the table so that the next row gets nejvyssi + 1.

@@ -208,6 +208,26 @@ QStringList DialektSqlite::prikazyshrink(const QString&) const {
     return {QStringLiteral("PRAGMA incremental_vacuum"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")};
 }
 
+// Qt steps a statement without result columns only once, and the incremental vacuum gives back one page
+// per step: the statements run to their end through SQLite itself.
+void DialektSqlite::shrink(QSqlDatabase& db, const QString& nazev) const {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw Chyba(QStringLiteral("The SQLite connection has no native handle for the shrink."));
+    sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
+    if (!spojeni)
+        throw Chyba(QStringLiteral("The SQLite connection is not open."));
+    for (const QString& prikaz : prikazyshrink(nazev)) {
+        char* chyba = nullptr;
+        if (sqlite3_exec(spojeni, prikaz.toUtf8().constData(), nullptr, nullptr, &chyba) != SQLITE_OK) {
+            const QString text =
+                chyba ? QString::fromUtf8(chyba) : QString::fromUtf8(sqlite3_errmsg(spojeni));
+            sqlite3_free(chyba);
+            throw Chyba(text);
+        }
+    }
+}
+
 QString DialektSqlite::dotaznejvyssiid(const QString& tabulka) const {
     zkontrolujtabulku(tabulka);
     return QStringLiteral("select id from ") + tabulka + QStringLiteral(" order by id desc limit 1");

@@ -92,6 +92,7 @@ public:
     QList<QPair<QString, QVariant>> velikost(QSqlDatabase& db) const override;
     QStringList dotazyserveru() const override;
     QStringList prikazyshrink(const QString& nazev) const override;
+    void shrink(QSqlDatabase& db, const QString& nazev) const override;
     QString dotaznejvyssiid(const QString& tabulka) const override;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;

@@ -36,29 +36,29 @@ private:
     bool m_otevrena = true;
 };
 
-void smaz(Connection1& spojeni, const QString& prikaz, qint64 id) {
-    QSqlQuery q(spojeni.db());
-    sql::priprav(q, prikaz);
-    q.bindValue(QStringLiteral(":pid"), id);
-    sql::proved(q);
-}
-
 } // namespace
 
 namespace mazani {
 
 void odstransoubor(Connection1& spojeni, qint64 idsouboru) {
+    // A plain statement: a prepared one would be released only after the rollback of a failed delete, in
+    // a transaction PostgreSQL has already aborted.
     Transakce t(spojeni.db());
-    smaz(spojeni, QStringLiteral("delete from soubory where id=:pid"), idsouboru);
+    sql::provedprikaz(spojeni.db(),
+                      QStringLiteral("delete from soubory where id=") + QString::number(idsouboru));
     t.potvrd();
 }
 
 void odstransouboryslozky(Connection1& spojeni, qint64 idslozky) {
-    smaz(spojeni, QStringLiteral("delete from soubory where idslozky=:pid"), idslozky);
+    sql::provedprikaz(spojeni.db(),
+                      QStringLiteral("delete from soubory where idslozky=") + QString::number(idslozky));
 }
 
 void odstranslozku(Connection1& spojeni, qint64 idslozky) {
-    smaz(spojeni, QStringLiteral("delete from slozky where id=:pid"), idslozky);
+    QSqlQuery q(spojeni.db());
+    sql::priprav(q, QStringLiteral("delete from slozky where id=:pid"));
+    q.bindValue(QStringLiteral(":pid"), idslozky);
+    sql::proved(q);
 }
 
 qint64 nejvyssiidsouboru(Connection1& spojeni) {
