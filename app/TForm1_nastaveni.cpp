@@ -1,0 +1,163 @@
+#include "app/TForm1.h"
+
+#include "app/Tdm.h"
+#include "app/qtpreklad.h"
+#include "app/rozlozeni.h"
+#include "users/nastaveni.h"
+#include "util/chyba.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTableView>
+
+namespace {
+
+const QString klicidslozky = QStringLiteral("idslozky");
+const QString klicidsouboru = QStringLiteral("idsouboru");
+const QString klicuchb = QStringLiteral("uchb");
+const QString klicjazyk = QStringLiteral("jazyk");
+const QString klicfiltry = QStringLiteral("filtry");
+
+// The language file a settings value names: a plain file name inside the language folder (".lng" added
+// when missing); nothing for a value that would reach outside it.
+QString cestajazyka(const QString& programovaSlozka, QString nazev) {
+    if (nazev.isEmpty() || nazev.contains(u'/') || nazev.contains(u'\\') || nazev == "." || nazev == ".." ||
+        nazev.contains(QChar(0)))
+        return {};
+    if (!nazev.endsWith(QStringLiteral(".lng"), Qt::CaseInsensitive))
+        nazev += QStringLiteral(".lng");
+    return QDir(Tdm::jazykovaSlozka(programovaSlozka)).filePath(nazev);
+}
+
+} // namespace
+
+void TForm1::nactiini() {
+    nastavnastaveni(nactinastaveni(m_programovaslozka));
+    uchb->setChecked(nastaveni()->ctibool(sekcesetup, klicuchb, true));
+    nactijazyk();
+}
+
+void TForm1::ulozini() {
+    Tinisoubor* s = nastaveni();
+    if (!s)
+        return;
+    s->zapisint(sekcesetup, klicidslozky, idaktualnislozky());
+    s->zapisint(sekcesetup, klicidsouboru, idaktualnihosouboru());
+    s->zapisbool(sekcesetup, klicuchb, uchb->isChecked());
+    const Tinisoubor ulozit = *s;
+    uvolninastaveni();
+    try {
+        ulozinastaveni(m_programovaslozka, ulozit);
+    } catch (const Chyba&) {
+        // Nothing is reported: the settings of the previous run stay on disk.
+    }
+}
+
+void TForm1::nactijazyk() {
+    Tdm* dm = Tdm::instance();
+    if (!dm)
+        return;
+    const Tinisoubor* s = nastaveni();
+    const QString cesta = s ? cestajazyka(m_programovaslozka, s->ctitext(sekcesetup, klicjazyk)) : QString();
+    if (cesta.isEmpty())
+        dm->nastavDesignJazyk();
+    else
+        dm->nactiJazyk(cesta);
+    if (auto* app = QCoreApplication::instance())
+        nactiQtPreklad(*app, dm->qtJazyk());
+    dm->prelozOkno(this);
+}
+
+void TForm1::prejdinaposledni() {
+    const Tinisoubor* s = nastaveni();
+    if (!s)
+        return;
+    // The folder first: moving it re-queries the file list, where the file is then looked for.
+    const qint64 idslozky = s->ctiint(sekcesetup, klicidslozky, 0);
+    if (idslozky > 0)
+        prejdinaslozku(idslozky);
+    const qint64 idsouboru = s->ctiint(sekcesetup, klicidsouboru, 0);
+    if (idsouboru > 0)
+        prejdinasoubor(idsouboru);
+}
+
+void TForm1::nactirozlozeni() {
+    m_posini.rozlozeni = std::make_unique<Trozlozeni>();
+    m_posini.cesta = m_programovaslozka.isEmpty() ? QString() : cesta(rozlozenisoubor);
+    m_posini.rozlozeni->nacti(m_posini.cesta);
+    m_posini.rozlozeni->obnovokno(this);
+    m_posini.rozlozeni->obnovsplitter(Splitter1);
+    m_posini.rozlozeni->obnovsplitter(usplitter);
+}
+
+void TForm1::obnovrozlozenigridu() {
+    if (!m_posini.rozlozeni)
+        return;
+    for (QTableView* grid : {slozkygrid, souborygrid, ugrid}) {
+        m_posini.rozlozeni->obnovgrid(grid);
+        const QVariant filtry = m_posini.rozlozeni->hodnota(grid->objectName(), klicfiltry);
+        if (filtry.isValid())
+            nastavfiltrygridu(grid, filtry);
+    }
+    // The columns translated now that the lists have them.
+    if (Tdm* dm = Tdm::instance())
+        dm->prelozOkno(this);
+}
+
+void TForm1::zapamatujrozlozeni() {
+    if (!m_posini.rozlozeni)
+        return;
+    Trozlozeni& r = *m_posini.rozlozeni;
+    r.ulozokno(this);
+    r.ulozsplitter(Splitter1);
+    r.ulozsplitter(usplitter);
+    for (QTableView* grid : {slozkygrid, souborygrid, ugrid}) {
+        if (grid->horizontalHeader()->count() == 0)
+            continue;
+        r.ulozgrid(grid);
+        r.nastavhodnotu(grid->objectName(), klicfiltry, filtrygridu(grid));
+    }
+    m_posini.zapsat = true;
+}
+
+void TForm1::zapisrozlozeni() {
+    if (!m_posini.rozlozeni || !m_posini.zapsat || m_posini.cesta.isEmpty())
+        return;
+    try {
+        m_posini.rozlozeni->zapis(m_posini.cesta);
+    } catch (const Chyba&) {
+        // A layout that cannot be written leaves the last one; nothing is reported at the end of a run.
+    }
+    m_posini.zapsat = false;
+}
+
+TForm1::Tposini::Tposini() = default;
+
+TForm1::Tposini::~Tposini() {
+    if (!rozlozeni || !zapsat || cesta.isEmpty())
+        return;
+    try {
+        rozlozeni->zapis(cesta);
+    } catch (const Chyba&) {
+    }
+}
+
+QVariant TForm1::filtrygridu(QTableView* grid) const {
+    QVariantMap mapa;
+    const QMap<QString, QString> texty = filtry(grid);
+    for (auto it = texty.cbegin(); it != texty.cend(); ++it)
+        mapa.insert(it.key(), it.value());
+    return mapa;
+}
+
+void TForm1::nastavfiltrygridu(QTableView* grid, const QVariant& hodnota) {
+    QMap<QString, QString> texty;
+    const QVariantMap mapa = hodnota.toMap();
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+        texty.insert(it.key(), it.value().toString());
+    setFiltry(grid, texty);
+}

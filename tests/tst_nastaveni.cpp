@@ -1,0 +1,515 @@
+#include "app/Hlaseni.h"
+#include "app/TForm1.h"
+#include "app/Tdm.h"
+#include "app/lngsoubor.h"
+#include "db/Connection1.h"
+#include "db/schema.h"
+#include "db/spojenisoubory.h"
+#include "store/seznam.h"
+#include "support/testfixture.h"
+#include "users/inisoubor.h"
+#include "users/nastaveni.h"
+#include "util/fce_import_so.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray obsahsouboru(const QString& cesta) {
+    QFile f(cesta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool zapissoubor(const QString& cesta, const QByteArray& obsah) {
+    QFile f(cesta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(obsah) == obsah.size();
+}
+
+// The settings a program folder holds in "qvl.sni".
+Tinisoubor ulozene(const QString& slozka) {
+    return zsnidat(obsahsouboru(QDir(slozka).filePath("qvl.sni")));
+}
+
+const QString anglictina = QStringLiteral(QVL_TEST_DATA "/../../resources/lng/english.lng");
+
+} // namespace
+
+class TestNastaveni : public QObject {
+    Q_OBJECT
+private:
+    Tdm m_dm;
+    QStringList m_pgdatabaze;
+    bool m_vytvorenqvl = false;
+
+    // A program folder whose connection file names a database of the engine, with the tables in it.
+    bool pripravslozku(const QString& stroj, const QString& slozka) {
+        if (stroj == "SQLite")
+            return ::zapissdl(slozka, testfixture::sqliteConnectionString(slozka));
+        const QString nazev = testfixture::uniqueDatabaseName("nastaveni");
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        // Start-up makes sure qvl exists and, creating it, would move to it: let it be there already.
+        if (!::databazeexistuje(c, "qvl")) {
+            if (!::vytvordb(c, "qvl", slozka))
+                return false;
+            m_vytvorenqvl = true;
+            c.open(testfixture::pgConnectionString());
+        }
+        if (!::vytvordb(c, nazev, slozka))
+            return false;
+        m_pgdatabaze.append(nazev);
+        return ::zapissdl(slozka, testfixture::pgConnectionString(nazev));
+    }
+
+    // The connection string the window of that folder uses.
+    QString spojeni(const QString& stroj, const QString& slozka) const {
+        if (stroj == "SQLite")
+            return testfixture::sqliteConnectionString(slozka, "qvl");
+        return testfixture::pgConnectionString(m_pgdatabaze.last());
+    }
+
+    std::unique_ptr<TForm1> spust(const QString& slozka) {
+        auto okno = std::make_unique<TForm1>();
+        okno->setProgramovaSlozka(slozka);
+        if (!okno->FormCreate())
+            return nullptr;
+        return okno;
+    }
+
+    void stroje() {
+        QTest::addColumn<QString>("stroj");
+        QTest::newRow("SQLite") << "SQLite";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+
+    static qint64 vloz(Connection1& c, const QString& prikaz, const QVariantMap& hodnoty) {
+        QSqlQuery q(c.db());
+        if (!q.prepare(prikaz))
+            return -1;
+        for (auto it = hodnoty.cbegin(); it != hodnoty.cend(); ++it)
+            q.bindValue(it.key(), it.value());
+        if (!q.exec())
+            return -1;
+        QSqlQuery id(c.db());
+        if (!id.exec(c.dialekt().dotaznejvyssiid(prikaz.contains("slozky(") ? "slozky" : "soubory")) ||
+            !id.next())
+            return -1;
+        return id.value(0).toLongLong();
+    }
+
+private Q_SLOTS:
+    void init() {
+        Hlaseni::setTestovaciRezim(true);
+        Hlaseni::vycisti();
+        m_dm.nastavDesignJazyk();
+    }
+
+    void cleanupTestCase() {
+        if (!testfixture::pgServer().available())
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        QSqlQuery q(c.db());
+        if (m_vytvorenqvl)
+            m_pgdatabaze.append("qvl");
+        for (const QString& nazev : m_pgdatabaze)
+            QVERIFY2(q.exec("drop database if exists \"" + nazev + "\" with (force)"), qPrintable(nazev));
+    }
+
+    // The text form: sections and keys in the order read, CR LF after every line, an empty line after
+    // each section; trimmed lines, comments, a section named twice, a key without value.
+    void textovaforma_data() {
+        QTest::addColumn<QString>("vstup");
+        QTest::addColumn<QString>("vystup");
+        QTest::newRow("plain") << "[setup]\nidslozky=3\nuchb=1\n"
+                               << "[setup]\r\nidslozky=3\r\nuchb=1\r\n\r\n";
+        QTest::newRow("trimmed") << "  [setup] \r\n  idslozky = 3 \r\n\tuchb=\t1\r\n"
+                                 << "[setup]\r\nidslozky=3\r\nuchb=1\r\n\r\n";
+        QTest::newRow("comments and empty lines") << "; comment\n\n[setup]\n;uchb=0\n\nuchb=1\n"
+                                                  << "[setup]\r\nuchb=1\r\n\r\n";
+        QTest::newRow("before the first section") << "uchb=0\n[setup]\nuchb=1"
+                                                  << "[setup]\r\nuchb=1\r\n\r\n";
+        QTest::newRow("section twice") << "[a]\nx=1\n[b]\ny=2\n[A]\nz=3\n"
+                                       << "[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=2\r\n\r\n";
+        QTest::newRow("key without value") << "[a]\nsamotny\nprazdny=\n"
+                                           << "[a]\r\nsamotny=\r\nprazdny=\r\n\r\n";
+        QTest::newRow("equals in the value") << "[a]\nk = a=b \n"
+                                             << "[a]\r\nk=a=b\r\n\r\n";
+        QTest::newRow("czech text") << "[nastavení]\nklíč=žluťoučký kůň\n"
+                                    << "[nastavení]\r\nklíč=žluťoučký kůň\r\n\r\n";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void textovaforma() {
+        QFETCH(QString, vstup);
+        QFETCH(QString, vystup);
+        const Tinisoubor ini(vstup);
+        QCOMPARE(ini.text(), vystup);
+        QCOMPARE(Tinisoubor(ini.text()).text(), vystup);
+    }
+
+    // Integers and booleans: a value that is not an integer counts as absent.
+    void cteni_data() {
+        QTest::addColumn<QString>("hodnota");
+        QTest::addColumn<bool>("ano");     // ctibool with default true
+        QTest::addColumn<bool>("ne");      // ctibool with default false
+        QTest::addColumn<qint64>("cislo"); // ctiint with default -7
+        QTest::newRow("1") << "1" << true << true << qint64(1);
+        QTest::newRow("0") << "0" << false << false << qint64(0);
+        QTest::newRow("2") << "2" << true << true << qint64(2);
+        QTest::newRow("-1") << "-1" << true << true << qint64(-1);
+        QTest::newRow("true") << "true" << true << false << qint64(-7);
+        QTest::newRow("false") << "false" << true << false << qint64(-7);
+        QTest::newRow("empty") << "" << true << false << qint64(-7);
+        QTest::newRow("1.5") << "1.5" << true << false << qint64(-7);
+        QTest::newRow("12abc") << "12abc" << true << false << qint64(-7);
+        QTest::newRow("large") << "9000000000" << true << true << qint64(9000000000);
+    }
+    void cteni() {
+        QFETCH(QString, hodnota);
+        QFETCH(bool, ano);
+        QFETCH(bool, ne);
+        QFETCH(qint64, cislo);
+        const Tinisoubor ini("[Setup]\nUCHB=" + hodnota + "\n");
+        QCOMPARE(ini.ctibool("setup", "uchb", true), ano);
+        QCOMPARE(ini.ctibool("setup", "uchb", false), ne);
+        QCOMPARE(ini.ctiint("SETUP", "Uchb", -7), cislo);
+        QCOMPARE(ini.ctiint("setup", "chybi", 5), qint64(5));
+        QCOMPARE(ini.ctibool("jina", "uchb", true), true);
+    }
+
+    // Writing a key replaces it where it stands and keeps the spelling first given; a new key or section
+    // goes at the end.
+    void zapis() {
+        Tinisoubor ini("[Setup]\nIdSlozky=1\njiny=x\n[dalsi]\na=b\n");
+        ini.zapisint("setup", "idslozky", 42);
+        ini.zapisbool("setup", "uchb", false);
+        ini.zapistext("treti", "k", "v");
+        QCOMPARE(ini.text(),
+                 QString("[Setup]\r\nIdSlozky=42\r\njiny=x\r\nuchb=0\r\n\r\n[dalsi]\r\na=b\r\n\r\n"
+                         "[treti]\r\nk=v\r\n\r\n"));
+    }
+
+    // "qvl.sni": a byte-order mark, then the INI text ciphered as a whole, UTF-8, the lines in place and
+    // each ending with CR LF.
+    void snibajty() {
+        Tinisoubor ini;
+        ini.zapisint("setup", "idslozky", 12);
+        ini.zapisint("setup", "idsouboru", 345);
+        ini.zapisbool("setup", "uchb", true);
+        ini.zapistext("jine", "poznámka", "čeština ~ zůstane");
+        const QString plain = ini.text();
+        const QByteArray data = snidata(ini);
+
+        QVERIFY(data.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(data.mid(3), sifruj(plain, klicovytext(), true).toUtf8());
+        QVERIFY(data.endsWith("\r\n"));
+        const QList<QByteArray> radky = data.mid(3).split('\n');
+        const QStringList plainradky = plain.split('\n');
+        QCOMPARE(radky.size(), plainradky.size());
+        for (qsizetype i = 0; i + 1 < radky.size(); ++i) {
+            QVERIFY(radky[i].endsWith('\r'));
+            QCOMPARE(radky[i].size() > 1, plainradky[i].size() > 1);
+            if (plainradky[i].size() > 1)
+                QVERIFY2(QString::fromUtf8(radky[i]) != plainradky[i], radky[i].constData());
+        }
+        QVERIFY(!data.contains("setup") && !data.contains("idslozky"));
+        QVERIFY(data.contains("\xC4\x8D")); // "č" is outside the cipher's alphabet and stays
+        QCOMPARE(zsnidat(data).text(), plain);
+    }
+
+    // First run with no files: the box is ticked but no login is asked; the exit writes "qvl.sni"
+    // (owner-only) with uchb 1, and the second run asks.
+    void prvnibeh_data() { stroje(); }
+    void prvnibeh() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        QTemporaryDir slozka;
+        QVERIFY(pripravslozku(stroj, slozka.path()));
+        auto okno = spust(slozka.path());
+        QVERIFY(okno);
+        QVERIFY(okno->uchb->isChecked());
+        QVERIFY(!spravauzivatelu());
+        okno->close();
+        QVERIFY(!nastaveni());
+        QVERIFY(QFile::exists(slozka.filePath("qvl.sni")));
+        QCOMPARE(QFile::permissions(slozka.filePath("qvl.sni")),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(ulozene(slozka.path()).ctitext("setup", "uchb"), QString("1"));
+        okno.reset();
+
+        auto druhe = spust(slozka.path());
+        QVERIFY(druhe);
+        QVERIFY(druhe->uchb->isChecked());
+        QVERIFY(spravauzivatelu());
+    }
+
+    // The plain file alone is used and, after the exit, replaced by the ciphered one.
+    void jenini() {
+        QTemporaryDir slozka;
+        QVERIFY(pripravslozku("SQLite", slozka.path()));
+        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"), "\xEF\xBB\xBF[setup]\r\nuchb=0\r\n"));
+        auto okno = spust(slozka.path());
+        QVERIFY(okno);
+        QVERIFY(!okno->uchb->isChecked());
+        okno->close();
+        QVERIFY(!QFile::exists(slozka.filePath("qvl.ini")));
+        QCOMPARE(ulozene(slozka.path()).ctitext("setup", "uchb"), QString("0"));
+        okno.reset();
+
+        auto druhe = spust(slozka.path());
+        QVERIFY(!druhe->uchb->isChecked());
+        QVERIFY(!spravauzivatelu());
+    }
+
+    // Both files: the plain one is ignored and deleted at exit.
+    void obasoubory() {
+        QTemporaryDir slozka;
+        QVERIFY(pripravslozku("SQLite", slozka.path()));
+        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"), "[setup]\nuchb=0\nzini=1\n"));
+        Tinisoubor sni("[setup]\nuchb=1\nzsni=1\n");
+        QVERIFY(zapissoubor(slozka.filePath("qvl.sni"), snidata(sni)));
+        auto okno = spust(slozka.path());
+        QVERIFY(okno);
+        QVERIFY(okno->uchb->isChecked());
+        QVERIFY(spravauzivatelu());
+        okno->close();
+        QVERIFY(!QFile::exists(slozka.filePath("qvl.ini")));
+        const Tinisoubor po = ulozene(slozka.path());
+        QCOMPARE(po.ctitext("setup", "zsni"), QString("1"));
+        QVERIFY(!po.hodnota("setup", "zini"));
+    }
+
+    // Values the system does not use are carried from "qvl.ini" into "qvl.sni", in their order.
+    void neznameklice() {
+        QTemporaryDir slozka;
+        QVERIFY(pripravslozku("SQLite", slozka.path()));
+        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"),
+                            "[Jine]\nbarva=modrá\n[setup]\nuchb=true\nvlastni=ano\n[posledni]\nprazdny\n"));
+        auto okno = spust(slozka.path());
+        QVERIFY(okno);
+        // "true" is not an integer: the defaults apply.
+        QVERIFY(okno->uchb->isChecked());
+        QVERIFY(!spravauzivatelu());
+        okno->close();
+        QCOMPARE(ulozene(slozka.path()).text(),
+                 QString("[Jine]\r\nbarva=modrá\r\n\r\n[setup]\r\nuchb=1\r\nvlastni=ano\r\nidslozky=0\r\n"
+                         "idsouboru=0\r\n\r\n[posledni]\r\nprazdny=\r\n\r\n"));
+    }
+
+    // A "qvl.sni" ciphered with another key text gives the defaults and is overwritten at the next exit.
+    void jinyklic() {
+        QTemporaryDir slozka;
+        QVERIFY(pripravslozku("SQLite", slozka.path()));
+        const QString text = Tinisoubor("[setup]\nuchb=0\nidslozky=5\n[x]\ny=z\n").text();
+        const QString klic = QString(klicovytext()).replace(0, 1, klicovytext().at(0) == 'a' ? "b" : "a");
+        QVERIFY(zapissoubor(slozka.filePath("qvl.sni"),
+                            QByteArray("\xEF\xBB\xBF") + sifruj(text, klic, true).toUtf8()));
+        auto okno = spust(slozka.path());
+        QVERIFY(okno);
+        QVERIFY(okno->uchb->isChecked());
+        QVERIFY(!spravauzivatelu());
+        QCOMPARE(nastaveni()->sekce(), QStringList());
+        okno->close();
+        QCOMPARE(ulozene(slozka.path()).text(),
+                 QString("[setup]\r\nidslozky=0\r\nidsouboru=0\r\nuchb=1\r\n\r\n"));
+    }
+
+    // The folder and file current at exit are current after a restart; a folder deleted meanwhile
+    // leaves the first folder current and its first file.
+    void posledni_data() { stroje(); }
+    void posledni() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        QTemporaryDir slozka;
+        QVERIFY(pripravslozku(stroj, slozka.path()));
+        auto okno = spust(slozka.path());
+        QVERIFY(okno);
+        QList<qint64> slozky;
+        QMap<qint64, QList<qint64>> soubory;
+        for (const char* nazev : {"první", "druhá", "třetí"}) {
+            const qint64 id = vloz(okno->connection(), "insert into slozky(nazev) values(:pnazev)",
+                                   {{":pnazev", QString::fromUtf8(nazev)}});
+            QVERIFY(id > 0);
+            slozky.append(id);
+            for (int i = 0; i < 3; ++i) {
+                const qint64 idf =
+                    vloz(okno->connection(),
+                         "insert into soubory(idslozky,nazevsouboru) values(:pidslozky,:pnazev)",
+                         {{":pidslozky", id}, {":pnazev", QString("soubor%1.txt").arg(i)}});
+                QVERIFY(idf > 0);
+                soubory[id].append(idf);
+            }
+        }
+        okno->obnovdotaz(okno->slozkyq);
+        QVERIFY(okno->prejdinaslozku(slozky[1]));
+        QVERIFY(okno->prejdinasoubor(soubory[slozky[1]][2]));
+        okno->close();
+        const Tinisoubor po = ulozene(slozka.path());
+        QCOMPARE(po.ctiint("setup", "idslozky", 0), slozky[1]);
+        QCOMPARE(po.ctiint("setup", "idsouboru", 0), soubory[slozky[1]][2]);
+        okno.reset();
+
+        auto druhe = spust(slozka.path());
+        QVERIFY(druhe);
+        QCOMPARE(druhe->idaktualnislozky(), slozky[1]);
+        QCOMPARE(druhe->idaktualnihosouboru(), soubory[slozky[1]][2]);
+        druhe->close();
+        druhe.reset();
+
+        {
+            Connection1 c;
+            c.open(spojeni(stroj, slozka.path()));
+            QSqlQuery q(c.db());
+            QVERIFY(q.prepare("delete from soubory where idslozky=:pidslozky"));
+            q.bindValue(":pidslozky", slozky[1]);
+            QVERIFY(q.exec());
+            QVERIFY(q.prepare("delete from slozky where id=:pid"));
+            q.bindValue(":pid", slozky[1]);
+            QVERIFY(q.exec());
+        }
+        auto treti = spust(slozka.path());
+        QVERIFY(treti);
+        const qint64 prvni =
+            treti->slozkyq->proxy()->index(0, 0).isValid()
+                ? treti->slozkyq
+                      ->hodnota(
+                          treti->slozkyq->proxy()->mapToSource(treti->slozkyq->proxy()->index(0, 0)).row(),
+                          "id")
+                      .toLongLong()
+                : 0;
+        QVERIFY(prvni > 0);
+        QCOMPARE(treti->idaktualnislozky(), prvni);
+        const QModelIndex prvnisoubor =
+            treti->souboryq->proxy()->mapToSource(treti->souboryq->proxy()->index(0, 0));
+        QCOMPARE(treti->idaktualnihosouboru(),
+                 treti->souboryq->hodnota(prvnisoubor.row(), "id").toLongLong());
+        QVERIFY(soubory[prvni].contains(treti->idaktualnihosouboru()));
+    }
+
+    // The English language file translates every message but the empty one.
+    void anglictinazpravy() {
+        const std::optional<LngSoubor> lng = LngSoubor::nacti(anglictina);
+        QVERIFY(lng);
+        for (int n = 0; n < Tdm::pocetZprav - 1; ++n) {
+            QVERIFY2(!lng->zpravy().value(n).isEmpty(), qPrintable(QString::number(n)));
+            QVERIFY2(lng->zpravy().value(n) != Tdm::designText(n), qPrintable(QString::number(n)));
+        }
+        QVERIFY(lng->zpravy().value(55).isEmpty());
+    }
+
+    // Key "jazyk" names the language: every caption of the window changes, the columns too; a missing
+    // file, or a name reaching outside the language folder, leaves the design language.
+    void jazyk_data() {
+        QTest::addColumn<QString>("nazev");
+        QTest::addColumn<bool>("anglicky");
+        QTest::newRow("english.lng") << "english.lng" << true;
+        QTest::newRow("english") << "english" << true;
+        QTest::newRow("missing") << "nemcina.lng" << false;
+        QTest::newRow("outside") << "../lng/english.lng" << false;
+        QTest::newRow("none") << "" << false;
+    }
+    void jazyk() {
+        QFETCH(QString, nazev);
+        QFETCH(bool, anglicky);
+        QTemporaryDir slozka;
+        QVERIFY(pripravslozku("SQLite", slozka.path()));
+        QVERIFY(QDir(slozka.path()).mkpath("lng"));
+        QVERIFY(QFile::copy(anglictina, slozka.filePath("lng/english.lng")));
+        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"), ("[setup]\njazyk=" + nazev + "\n").toUtf8()));
+
+        // The design captions, from a window that is never translated.
+        TForm1 design;
+        QHash<QString, QString> titulky;
+        for (QAction* a : design.findChildren<QAction*>())
+            titulky.insert(a->objectName(), a->text());
+        for (QMenu* m : design.findChildren<QMenu*>())
+            titulky.insert(m->objectName(), m->title());
+        for (QAbstractButton* b : design.findChildren<QAbstractButton*>())
+            titulky.insert(b->objectName(), b->text());
+        for (QLabel* l : design.findChildren<QLabel*>())
+            titulky.insert(l->objectName(), l->text());
+        for (int i = 0; i < design.pc1->count(); ++i)
+            titulky.insert(design.pc1->widget(i)->objectName(), design.pc1->tabText(i));
+        // Controls the language files never touch, captions without words, and the web address.
+        for (const char* jmeno : {"uzidl", "pridatub", "stornoub", "webstrankaa", "sb1text"})
+            titulky.remove(jmeno);
+        for (auto it = titulky.begin(); it != titulky.end();) {
+            if (it.key().isEmpty() || it.key().startsWith("qt_") || it.value().isEmpty())
+                it = titulky.erase(it);
+            else
+                ++it;
+        }
+        QVERIFY(titulky.size() > 30);
+
+        auto okno = spust(slozka.path());
+        QVERIFY(okno);
+        QCOMPARE(m_dm.jazyk(), anglicky ? QString("English") : QString(Tdm::designJazyk));
+        QCOMPARE(message(44), anglicky ? QString("wrong password or PIN") : QString("špatné heslo nebo pin"));
+
+        QHash<QString, QString> ted;
+        for (QAction* a : okno->findChildren<QAction*>())
+            ted.insert(a->objectName(), a->text());
+        for (QMenu* m : okno->findChildren<QMenu*>())
+            ted.insert(m->objectName(), m->title());
+        for (QAbstractButton* b : okno->findChildren<QAbstractButton*>())
+            ted.insert(b->objectName(), b->text());
+        for (QLabel* l : okno->findChildren<QLabel*>())
+            ted.insert(l->objectName(), l->text());
+        for (int i = 0; i < okno->pc1->count(); ++i)
+            ted.insert(okno->pc1->widget(i)->objectName(), okno->pc1->tabText(i));
+        for (auto it = titulky.cbegin(); it != titulky.cend(); ++it) {
+            QVERIFY2(ted.contains(it.key()), qPrintable(it.key()));
+            if (anglicky)
+                QVERIFY2(ted.value(it.key()) != it.value(), qPrintable(it.key() + ": " + it.value()));
+            else
+                QCOMPARE(ted.value(it.key()), it.value());
+        }
+
+        // Every shown column of the grids is titled in the language.
+        int sloupcu = 0;
+        for (QTableView* grid : {okno->slozkygrid, okno->souborygrid, okno->ugrid}) {
+            const QStringList cesky = {"název složky",  "popis",  "vytvořil", "vytvořeno", "velikost [MB]",
+                                       "název souboru", "nahrál", "upravil",  "nahráno",   "změněno",
+                                       "velikost [kB]", "jmeno",  "typ",      "telefon",   "email"};
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                if (grid->isColumnHidden(c))
+                    continue;
+                ++sloupcu;
+                const QString titulek = grid->model()->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(cesky.contains(titulek) != anglicky,
+                         qPrintable(grid->objectName() + ": " + titulek));
+            }
+        }
+        QCOMPARE(sloupcu, 5 + 7 + 4);
+
+        if (anglicky && nazev == "english.lng") {
+            okno->show();
+            QVERIFY(QTest::qWaitForWindowExposed(okno.get()));
+            const QImage snimek = okno->grab().toImage();
+            QVERIFY(!snimek.isNull());
+            const QString kam = qEnvironmentVariable("QVL_SNIMKY");
+            if (!kam.isEmpty())
+                QVERIFY(snimek.save(QDir(kam).filePath("okno_anglicky.png")));
+        }
+        okno->close();
+    }
+};
+
+QTEST_MAIN(TestNastaveni)
+#include "tst_nastaveni.moc"

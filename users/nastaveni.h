@@ -1,0 +1,36 @@
+#pragma once
+
+#include "users/inisoubor.h"
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+
+// The local settings of an installation: "qvl.ini" (plain, handed over by an administrator) and "qvl.sni"
+// (ciphered, written at every normal exit), both in the program folder, section "setup".
+inline constexpr QLatin1String inisoubor("qvl.ini");
+inline constexpr QLatin1String snisoubor("qvl.sni");
+inline constexpr QLatin1String sekcesetup("setup");
+
+// The settings of a program folder: "qvl.sni" when it exists (a "qvl.ini" beside it is then ignored),
+// else "qvl.ini", else nothing. A file that cannot be read counts as missing; a "qvl.sni" without a
+// "setup" section (written with another key text, for example) gives empty settings.
+Tinisoubor nactinastaveni(const QString& programovaSlozka);
+// Writes the settings into "qvl.sni" atomically and readable by the owner only, then deletes "qvl.ini"
+// when both files exist. Throws Chyba when "qvl.sni" cannot be written ("qvl.ini" is then kept when it
+// is the only copy).
+void ulozinastaveni(const QString& programovaSlozka, const Tinisoubor& nastaveni);
+
+// The bytes of "qvl.sni" for the settings: the INI text ciphered as a whole, UTF-8 with a byte-order
+// mark, lines ending with CR LF; and the settings such bytes hold.
+QByteArray snidata(const Tinisoubor& nastaveni);
+Tinisoubor zsnidat(const QByteArray& data);
+
+// The settings object of the run: it exists from nactiini to ulozini of the main window.
+Tinisoubor* nastaveni();
+void nastavnastaveni(const Tinisoubor& nastaveni);
+void uvolninastaveni();
+
+// Whether the login is asked for: key "uchb" of section "setup", false when missing or not an integer
+// (the check box itself defaults to ticked).
+bool spravauzivatelu();
