@@ -10,10 +10,8 @@ Seznam::Seznam(const QString& nazev, const QString& prikaz, QObject* parent)
     : QObject(parent), m_prikaz(prikaz) {
     setObjectName(nazev);
     m_model.setObjectName(nazev);
+    m_proxy.setObjectName(nazev + "filtr");
     m_proxy.setSourceModel(&m_model);
-    m_proxy.setSortCaseSensitivity(Qt::CaseInsensitive);
-    m_proxy.setSortLocaleAware(true);
-    m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
 }
 
 void Seznam::otevri(const QSqlDatabase& db, const QVariantMap& parametry) {
@@ -24,15 +22,26 @@ void Seznam::otevri(const QSqlDatabase& db, const QVariantMap& parametry) {
         q.bindValue(it.key(), it.value());
     if (!q.exec())
         throw Chyba(q.lastError().text());
+    const bool bezsloupcu = m_model.columnCount() == 0;
+    m_model.setDatabase(db);
     m_model.setQuery(std::move(q));
     if (m_model.lastError().isValid())
         throw Chyba(m_model.lastError().text());
+    // Sorting and filtering see every row, and no statement is left half-read on the connection (a
+    // half-read one keeps SQLite from vacuuming).
+    while (m_model.canFetchMore())
+        m_model.fetchMore();
+    if (m_model.lastError().isValid())
+        throw Chyba(m_model.lastError().text());
     m_otevren = true;
+    if (bezsloupcu && m_model.columnCount() > 0)
+        Q_EMIT novesloupce();
     Q_EMIT otevreno();
 }
 
 void Seznam::zavri() {
     m_model.clear();
+    m_model.setDatabase(QSqlDatabase());
     m_otevren = false;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "store/editovatelnymodel.h"
+#include "store/filtr.h"
+
 #include <QObject>
-#include <QSortFilterProxyModel>
-#include <QSqlQueryModel>
 #include <QString>
 #include <QVariantMap>
 
 class QSqlDatabase;
 
-// One list of the window: the rows of one statement, shown through a proxy that sorts and filters.
+// One list of the window: the rows of one statement, shown through a proxy that sorts and filters. Some
+// of its fields may be editable in the grid (model()->nastavupravy).
 class Seznam : public QObject {
     Q_OBJECT
 public:
@@ -19,8 +21,8 @@ public:
     void zavri();
     bool jeotevren() const { return m_otevren; }
 
-    QSqlQueryModel* model() { return &m_model; }
-    QSortFilterProxyModel* proxy() { return &m_proxy; }
+    Teditovatelnymodel* model() { return &m_model; }
+    Tfiltr* proxy() { return &m_proxy; }
     const QString& prikaz() const { return m_prikaz; }
 
     // Rows of the list and the value of a field in a row (by the model's row).
@@ -31,10 +33,13 @@ public:
 
 Q_SIGNALS:
     void otevreno();
+    // The list got its columns anew (the first open, or the first after zavri): a grid showing it must
+    // set up its columns again.
+    void novesloupce();
 
 private:
     QString m_prikaz;
-    QSqlQueryModel m_model;
-    QSortFilterProxyModel m_proxy;
+    Teditovatelnymodel m_model;
+    Tfiltr m_proxy;
     bool m_otevren = false;
 };

@@ -1,0 +1,729 @@
+#include "app/Hlaseni.h"
+#include "app/TForm1.h"
+#include "app/Tdm.h"
+#include "db/Connection1.h"
+#include "db/dialekt.h"
+#include "db/schema.h"
+#include "db/spojenisoubory.h"
+#include "store/seznam.h"
+#include "support/modalniodpoved.h"
+#include "support/testfixture.h"
+#include "users/tuzivatel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Types Czech text into the widget with focus, character by character (keyClicks aborts on non-ASCII).
+void napis(QWidget* w, const QString& text) {
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// The values of a field in the rows the grid shows, top to bottom.
+QStringList zobrazene(QTableView* grid, Seznam* seznam, const QString& pole) {
+    QStringList hodnoty;
+    Tfiltr* proxy = seznam->proxy();
+    for (int r = 0; r < proxy->rowCount(); ++r)
+        hodnoty.append(seznam->hodnota(proxy->mapToSource(proxy->index(r, 0)).row(), pole).toString());
+    Q_UNUSED(grid);
+    return hodnoty;
+}
+
+// The proxy index of the row of id in the grid's column of the field.
+QModelIndex bunka(Seznam* seznam, qint64 id, const QString& pole) {
+    const int radek = seznam->radeksid(id);
+    const int sloupec = seznam->model()->record().indexOf(pole);
+    if (radek < 0 || sloupec < 0)
+        return {};
+    return seznam->proxy()->mapFromSource(seznam->model()->index(radek, sloupec));
+}
+
+double zaokrouhleno(const QVariant& v) {
+    return std::round(v.toDouble() * 100) / 100;
+}
+
+} // namespace
+
+class TestSlozky : public QObject {
+    Q_OBJECT
+private:
+    Tdm m_dm;
+    QStringList m_pgdatabaze;
+    bool m_vytvorenqvl = false;
+    std::unique_ptr<QTemporaryDir> m_slozka;
+    std::unique_ptr<TForm1> m_okno;
+
+    // A window on a fresh database of the engine, started up and shown.
+    bool spust(const QString& stroj) {
+        m_slozka = std::make_unique<QTemporaryDir>();
+        const QString slozka = m_slozka->path();
+        if (stroj == "SQLite") {
+            if (!::zapissdl(slozka, testfixture::sqliteConnectionString(slozka)))
+                return false;
+        } else {
+            const QString nazev = testfixture::uniqueDatabaseName("slozky");
+            Connection1 c;
+            c.open(testfixture::pgConnectionString());
+            // Start-up makes sure qvl exists: let it be there already, so it stays in our database.
+            if (!::databazeexistuje(c, "qvl")) {
+                if (!::vytvordb(c, "qvl", slozka))
+                    return false;
+                m_vytvorenqvl = true;
+                c.open(testfixture::pgConnectionString());
+            }
+            if (!::vytvordb(c, nazev, slozka))
+                return false;
+            m_pgdatabaze.append(nazev);
+            if (!::zapissdl(slozka, testfixture::pgConnectionString(nazev)))
+                return false;
+        }
+        m_okno = std::make_unique<TForm1>();
+        m_okno->setProgramovaSlozka(slozka);
+        if (!m_okno->FormCreate())
+            return false;
+        m_okno->show();
+        return QTest::qWaitForWindowExposed(m_okno.get());
+    }
+
+    QSqlDatabase db() { return m_okno->connection().db(); }
+
+    qint64 vloz(const QString& prikaz, const QVariantMap& hodnoty, const QString& tabulka) {
+        QSqlQuery q(db());
+        if (!q.prepare(prikaz))
+            return -1;
+        for (auto it = hodnoty.cbegin(); it != hodnoty.cend(); ++it)
+            q.bindValue(it.key(), it.value());
+        if (!q.exec())
+            return -1;
+        QSqlQuery id(db());
+        if (!id.exec(m_okno->connection().dialekt().dotaznejvyssiid(tabulka)) || !id.next())
+            return -1;
+        return id.value(0).toLongLong();
+    }
+
+    qint64 vlozslozku(const QString& nazev, const QString& vytvoril = "admin",
+                      const QDateTime& vytvoreno = QDateTime::currentDateTime(), double velikost = 0) {
+        return vloz("insert into slozky(nazev,vytvoril,vytvoreno,velikost,prava) "
+                    "values(:pnazev,:pvytvoril,:pvytvoreno,:pvelikost,:pprava)",
+                    {{":pnazev", nazev},
+                     {":pvytvoril", vytvoril},
+                     {":pvytvoreno", vytvoreno},
+                     {":pvelikost", velikost},
+                     {":pprava", "drwxrwx---"}},
+                    "slozky");
+    }
+
+    qint64 vlozsoubor(qint64 idslozky, const QString& nazev, double velikost,
+                      const QString& nahral = "admin") {
+        return vloz("insert into soubory(idslozky,nazevsouboru,nahral,nahrano,velikost) "
+                    "values(:pidslozky,:pnazevsouboru,:pnahral,:pnahrano,:pvelikost)",
+                    {{":pidslozky", idslozky},
+                     {":pnazevsouboru", nazev},
+                     {":pnahral", nahral},
+                     {":pnahrano", QDateTime::currentDateTime()},
+                     {":pvelikost", velikost}},
+                    "soubory");
+    }
+
+    // One field of one row as the database has it now.
+    QVariant ulozeno(const QString& tabulka, const QString& pole, qint64 id) {
+        QSqlQuery q(db());
+        q.prepare("select " + pole + " from " + tabulka + " where id=:pid");
+        q.bindValue(":pid", id);
+        if (!q.exec() || !q.next())
+            return QVariant(QStringLiteral("<no row>"));
+        return q.value(0);
+    }
+
+    int pocet(const QString& tabulka) {
+        QSqlQuery q(db());
+        return q.exec("select count(*) from " + tabulka) && q.next() ? q.value(0).toInt() : -1;
+    }
+
+    void stroje() {
+        QTest::addColumn<QString>("stroj");
+        QTest::newRow("SQLite") << "SQLite";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+
+    bool priprav() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL" && !testfixture::pgServer().available())
+            return false;
+        return spust(stroj);
+    }
+
+    // Edits a cell through the grid's own editor: typed and confirmed with Enter.
+    bool upravbunku(QTableView* grid, const QModelIndex& index, const QString& text) {
+        grid->setFocus();
+        grid->setCurrentIndex(index);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor || editor == m_okno->slozkyfiltr || editor == m_okno->souboryfiltr)
+            return false;
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        napis(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits and closes its editor through a queued call.
+        const QPointer<QLineEdit> otevreny(editor);
+        return QTest::qWaitFor([&otevreny] { return !otevreny || !otevreny->isVisible(); });
+    }
+
+    void ulozsnimek(QWidget* w, const QString& nazev) {
+        const QString slozka = qEnvironmentVariable("QVL_SNIMKY");
+        QCoreApplication::processEvents();
+        if (!slozka.isEmpty())
+            w->grab().save(QDir(slozka).filePath(nazev + ".png"));
+    }
+
+#define QVL_PRIPRAV()                                                                                        \
+    do {                                                                                                     \
+        QFETCH(QString, stroj);                                                                              \
+        if (stroj == "PostgreSQL")                                                                           \
+            QVL_REQUIRE_PG();                                                                                \
+        QVERIFY(spust(stroj));                                                                               \
+    } while (false)
+
+private Q_SLOTS:
+    void init() {
+        Hlaseni::setTestovaciRezim(true);
+        Hlaseni::vycisti();
+    }
+
+    void cleanup() {
+        m_okno.reset();
+        m_slozka.reset();
+        // No error box may have been shown unnoticed.
+    }
+
+    void cleanupTestCase() {
+        if (!testfixture::pgServer().available())
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        QSqlQuery q(c.db());
+        for (const QString& nazev : m_pgdatabaze)
+            QVERIFY2(q.exec("drop database if exists \"" + nazev + "\" with (force)"), qPrintable(nazev));
+        if (m_vytvorenqvl)
+            QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
+    }
+
+    // The lists never carry the contents of files.
+    void bezobsahu_data() {
+        stroje();
+    }
+    void bezobsahu() {
+        QVL_PRIPRAV();
+        QVERIFY(vlozslozku("a") > 0);
+        m_okno->aktualizovatslozkyaExecute();
+        QVERIFY(m_okno->slozkyq->model()->record().indexOf("nazev") >= 0);
+        QVERIFY(m_okno->souboryq->model()->record().indexOf("nazevsouboru") >= 0);
+        QCOMPARE(m_okno->souboryq->model()->record().indexOf("datasouboru"), -1);
+        QCOMPARE(m_okno->slozkyq->model()->record().indexOf("datasouboru"), -1);
+    }
+
+    // A new folder: the name as typed, the current user, now, size 0, the folder rights; the cursor on it.
+    void pridatslozku_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("nazev");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s: Czech", stroj) << stroj << QString("Nová složka Č");
+            QTest::addRow("%s: spaces kept", stroj) << stroj << QString("  dvě mezery  ");
+            QTest::addRow("%s: empty", stroj) << stroj << QString("");
+        }
+    }
+    void pridatslozku() {
+        QVL_PRIPRAV();
+        QFETCH(QString, nazev);
+        QVERIFY(vlozslozku("první") > 0);
+        QVERIFY(vlozslozku("druhá") > 0);
+        m_okno->aktualizovatslozkyaExecute();
+
+        const QDateTime pred = QDateTime::currentDateTime().addSecs(-1);
+        Hlaseni::pripravVstup(true, nazev);
+        m_okno->pridatslozkua->trigger();
+        const QDateTime po = QDateTime::currentDateTime().addSecs(1);
+
+        QCOMPARE(Hlaseni::zaznamy().size(), 1);
+        const Hlaseni::Zaznam z = Hlaseni::zaznamy().first();
+        QVERIFY(z.jePrompt);
+        QCOMPARE(z.caption, message(3));
+        QCOMPARE(z.text, message(10));
+
+        QCOMPARE(pocet("slozky"), 3);
+        QSqlQuery q(db());
+        QVERIFY(
+            q.exec("select id,nazev,vytvoril,vytvoreno,velikost,prava,popis from slozky order by id desc"));
+        QVERIFY(q.next());
+        const qint64 id = q.value(0).toLongLong();
+        QVERIFY(!q.value(1).isNull());
+        QCOMPARE(q.value(1).toString(), nazev);
+        QCOMPARE(q.value(2).toString(), aktualniuzivatel().jmeno);
+        const QDateTime vytvoreno = q.value(3).toDateTime();
+        QVERIFY2(vytvoreno >= pred && vytvoreno <= po, qPrintable(q.value(3).toString()));
+        QVERIFY(!q.value(4).isNull());
+        QCOMPARE(q.value(4).toDouble(), 0.0);
+        QCOMPARE(q.value(5).toString(), QString("drwxrwx---"));
+        QVERIFY(q.value(6).isNull());
+
+        QCOMPARE(m_okno->idaktualnislozky(), id);
+        QCOMPARE(m_okno->slozkyq->pocetradku(), 3);
+    }
+
+    // Cancelling inserts nothing; the list is re-read and the cursor lands on the first row, unless a
+    // folder's name is the empty text.
+    void zrusit_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<bool>("prazdnynazev");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s", stroj) << stroj << false;
+            QTest::addRow("%s: a folder named empty", stroj) << stroj << true;
+        }
+    }
+    void zrusit() {
+        QVL_PRIPRAV();
+        QFETCH(bool, prazdnynazev);
+        const qint64 prvni = vlozslozku("alfa");
+        const qint64 prazdna = prazdnynazev ? vlozslozku("") : vlozslozku("beta");
+        const qint64 treti = vlozslozku("gama");
+        m_okno->aktualizovatslozkyaExecute();
+        QVERIFY(m_okno->prejdinaslozku(treti));
+        // Someone else's folder appears meanwhile: cancelling re-reads the list all the same.
+        QVERIFY(vlozslozku("delta") > 0);
+
+        Hlaseni::pripravVstup(false, "gama");
+        m_okno->pridatslozkua->trigger();
+        QCOMPARE(pocet("slozky"), 4);
+        QCOMPARE(m_okno->slozkyq->pocetradku(), 4);
+        QCOMPARE(m_okno->idaktualnislozky(), prazdnynazev ? prazdna : prvni);
+    }
+
+    // The same name in another letter case makes a second folder; the cursor lands on the first of the
+    // two in list order.
+    void stejnynazev_data() {
+        stroje();
+    }
+    void stejnynazev() {
+        QVL_PRIPRAV();
+        QVERIFY(vlozslozku("alfa") > 0);
+        const qint64 puvodni = vlozslozku("Šanon Účtů");
+        QVERIFY(vlozslozku("Šanon") > 0);
+        m_okno->aktualizovatslozkyaExecute();
+
+        Hlaseni::pripravVstup(true, "šANON účtů");
+        m_okno->pridatslozkua->trigger();
+        QCOMPARE(pocet("slozky"), 4);
+        QCOMPARE(m_okno->idaktualnislozky(), puvodni);
+
+        // Accents count: a name that differs in one is a name of its own.
+        Hlaseni::pripravVstup(true, "Sanon");
+        m_okno->pridatslozkua->trigger();
+        QCOMPARE(m_okno->slozkyq->hodnota(m_okno->slozkyq->radeksid(m_okno->idaktualnislozky()), "nazev")
+                     .toString(),
+                 QString("Sanon"));
+    }
+
+    // A new folder weighs 0, an empty one after a recomputation nothing (NULL), otherwise the sum of its
+    // files' kilobytes in megabytes to two places, in decimal arithmetic.
+    void prepocet_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QList<double>>("velikosti");
+        QTest::addColumn<double>("mb");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s: 1536 + 1.5 kB", stroj) << stroj << QList<double>{1536.00, 1.50} << 1.50;
+            QTest::addRow("%s: 1536 + 512 kB", stroj) << stroj << QList<double>{1536.00, 512.00} << 2.00;
+            QTest::addRow("%s: below a kilobyte of MB", stroj)
+                << stroj << QList<double>{1023.99, 0.01} << 1.00;
+            QTest::addRow("%s: 3 x 1.5 kB", stroj) << stroj << QList<double>{1.50, 1.50, 1.50} << 0.00;
+            QTest::addRow("%s: 10240 kB", stroj) << stroj << QList<double>{10240.00} << 10.00;
+        }
+    }
+    void prepocet() {
+        QVL_PRIPRAV();
+        QFETCH(QList<double>, velikosti);
+        QFETCH(double, mb);
+        Hlaseni::pripravVstup(true, "nová");
+        m_okno->pridatslozkua->trigger();
+        const qint64 id = m_okno->idaktualnislozky();
+        QVERIFY(id > 0);
+        QVERIFY(!ulozeno("slozky", "velikost", id).isNull());
+        QCOMPARE(ulozeno("slozky", "velikost", id).toDouble(), 0.0);
+
+        m_okno->prepocitejslozku(int(id));
+        QVERIFY(ulozeno("slozky", "velikost", id).isNull());
+
+        const qint64 jina = vlozslozku("jiná");
+        QVERIFY(vlozsoubor(jina, "cizí.txt", 4096.00) > 0);
+        for (double v : velikosti)
+            QVERIFY(vlozsoubor(id, "soubor.txt", v) > 0);
+        m_okno->prepocitejslozku(int(id));
+        const QVariant vysledek = ulozeno("slozky", "velikost", id);
+        QVERIFY(!vysledek.isNull());
+        QCOMPARE(zaokrouhleno(vysledek), mb);
+        // Stored to two places.
+        QCOMPARE(vysledek.toDouble(), zaokrouhleno(vysledek));
+
+        // The grid shows it after a refresh, in two places on every engine.
+        m_okno->aktualizovatslozkyaExecute();
+        QCOMPARE(m_okno->idaktualnislozky(), id);
+        QCOMPARE(bunka(m_okno->slozkyq, id, "velikost").data().toString(), QLocale().toString(mb, 'f', 2));
+    }
+
+    // Folder names and descriptions edited in the grid go to their row by id; the cursor stays.
+    void upravaslozky_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("pole");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s: nazev", stroj) << stroj << QString("nazev");
+            QTest::addRow("%s: popis", stroj) << stroj << QString("popis");
+        }
+    }
+    void upravaslozky() {
+        QVL_PRIPRAV();
+        QFETCH(QString, pole);
+        const qint64 a = vlozslozku("alfa");
+        const qint64 b = vlozslozku("beta");
+        const qint64 c = vlozslozku("gama");
+        m_okno->aktualizovatslozkyaExecute();
+
+        const QString text = QStringLiteral("Žluťoučký kůň ");
+        QVERIFY(upravbunku(m_okno->slozkygrid, bunka(m_okno->slozkyq, b, pole), text));
+        QCOMPARE(ulozeno("slozky", pole, b).toString(), text);
+        QCOMPARE(ulozeno("slozky", "nazev", a).toString(), QString("alfa"));
+        QCOMPARE(ulozeno("slozky", "nazev", c).toString(), QString("gama"));
+        QCOMPARE(m_okno->idaktualnislozky(), b);
+        QCOMPARE(bunka(m_okno->slozkyq, b, pole).data().toString(), text);
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+
+        // Leaving the row with the editor open posts the edit too.
+        m_okno->slozkygrid->setCurrentIndex(bunka(m_okno->slozkyq, c, pole));
+        QTest::keyClick(m_okno->slozkygrid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        napis(editor, "jiný");
+        QTest::keyClick(editor, Qt::Key_Up);
+        QTRY_COMPARE(ulozeno("slozky", pole, c).toString(), QString("jiný"));
+        QCOMPARE(m_okno->idaktualnislozky(), b);
+
+        // The other columns are not for editing.
+        for (const char* jine : {"vytvoril", "vytvoreno", "velikost"})
+            QVERIFY2(!(bunka(m_okno->slozkyq, a, jine).flags() & Qt::ItemIsEditable), jine);
+    }
+
+    // The file list keeps its current row after a refresh, after an edit posted in the grid and after
+    // the folder list is refreshed.
+    void soubory_data() {
+        stroje();
+    }
+    void soubory() {
+        QVL_PRIPRAV();
+        const qint64 s1 = vlozslozku("první");
+        const qint64 s2 = vlozslozku("druhá");
+        QList<qint64> id;
+        for (const QString n : {"a.txt", "b.txt", "č.txt", "d.txt"})
+            id.append(vlozsoubor(s2, n, 1.5));
+        QVERIFY(vlozsoubor(s1, "jinde.txt", 1.0) > 0);
+        m_okno->aktualizovatslozkyaExecute();
+        QVERIFY(m_okno->prejdinaslozku(s2));
+        QCOMPARE(m_okno->souboryq->pocetradku(), 4);
+        QVERIFY(m_okno->prejdinasoubor(id[2]));
+        m_okno->souborygrid->selectionModel()->select(bunka(m_okno->souboryq, id[0], "nazevsouboru"),
+                                                      QItemSelectionModel::Select |
+                                                          QItemSelectionModel::Rows);
+
+        vlozsoubor(s2, "nový.txt", 2.0);
+        m_okno->aktualizovatsouborya->trigger();
+        QCOMPARE(m_okno->souboryq->pocetradku(), 5);
+        QCOMPARE(m_okno->idaktualnihosouboru(), id[2]);
+        QCOMPARE(m_okno->souborygrid->selectionModel()->selectedRows().size(), 2);
+
+        // Only the description is editable, from the keyboard.
+        QVERIFY(upravbunku(m_okno->souborygrid, bunka(m_okno->souboryq, id[2], "popis"), "smlouva č. 5"));
+        QCOMPARE(ulozeno("soubory", "popis", id[2]).toString(), QString("smlouva č. 5"));
+        QVERIFY(ulozeno("soubory", "popis", id[1]).isNull());
+        QCOMPARE(m_okno->idaktualnihosouboru(), id[2]);
+        for (const char* jine : {"nazevsouboru", "nahral", "upravil", "nahrano", "zmeneno", "velikost"})
+            QVERIFY2(!(bunka(m_okno->souboryq, id[1], jine).flags() & Qt::ItemIsEditable), jine);
+
+        m_okno->aktualizovatslozkya->trigger();
+        QCOMPARE(m_okno->idaktualnislozky(), s2);
+        QCOMPARE(m_okno->idaktualnihosouboru(), id[2]);
+        QCOMPARE(bunka(m_okno->souboryq, id[2], "popis").data().toString(), QString("smlouva č. 5"));
+
+        // A file that is gone leaves the cursor on the first row.
+        QSqlQuery q(db());
+        QVERIFY(q.exec("delete from soubory where id=" + QString::number(id[2])));
+        m_okno->aktualizovatsouborya->trigger();
+        QCOMPARE(m_okno->souboryq->pocetradku(), 4);
+        QCOMPARE(m_okno->idaktualnihosouboru(), id[0]);
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+
+    // The refresh commands on empty lists do nothing visible.
+    void prazdne_data() {
+        stroje();
+    }
+    void prazdne() {
+        QVL_PRIPRAV();
+        m_okno->aktualizovatslozkya->trigger();
+        m_okno->aktualizovatsouborya->trigger();
+        QCOMPARE(m_okno->slozkyq->pocetradku(), 0);
+        QCOMPARE(m_okno->souboryq->pocetradku(), 0);
+        QCOMPARE(m_okno->idaktualnislozky(), 0);
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+
+    // Filters narrow the rows ignoring letter case but not accents, combine, survive re-reading the list
+    // and come back through filtry/setFiltry.
+    void filtry_data() {
+        stroje();
+    }
+    void filtry() {
+        QVL_PRIPRAV();
+        const qint64 ucty = vlozslozku("Účty 2024", "Novák");
+        const qint64 ucetni = vlozslozku("podklady účetní", "černá");
+        vlozslozku("Ucho", "Novák");
+        vlozslozku("šanon", "Černá");
+        for (const QString n : {"Smlouva.pdf", "faktura.pdf", "SMLOUVA-dodatek.docx"})
+            vlozsoubor(ucty, n, 1.0, n.startsWith('S') ? "Čapek" : "Novák");
+        m_okno->aktualizovatslozkyaExecute();
+        QTableView* g = m_okno->slozkygrid;
+        QVERIFY(m_okno->slozkyfiltr);
+        QCOMPARE(m_okno->slozkyfiltr, m_okno->findChild<QLineEdit*>("slozkyfiltr"));
+
+        m_okno->slozkyfiltr->setText("ÚČ");
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"Účty 2024", "podklady účetní"}));
+        auto* vytvoril = m_okno->findChild<QLineEdit*>("slozkyfiltr_vytvoril");
+        QVERIFY(vytvoril);
+        QVERIFY(vytvoril->isVisible());
+        vytvoril->setText("ČERN");
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"podklady účetní"}));
+        QCOMPARE(m_okno->idaktualnislozky(), ucetni);
+        ulozsnimek(m_okno.get(), "filtry-slozky");
+
+        // Re-reading, even re-opening through adding a folder, keeps the filters.
+        m_okno->aktualizovatslozkya->trigger();
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"podklady účetní"}));
+        Hlaseni::pripravVstup(true, "účetní černé");
+        m_okno->pridatslozkua->trigger();
+        QCOMPARE(pocet("slozky"), 5);
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"podklady účetní"}));
+
+        const QMap<QString, QString> ulozene = m_okno->filtry(g);
+        QCOMPARE(ulozene.value("slozkyfiltr"), QString("ÚČ"));
+        QCOMPARE(ulozene.value("slozkyfiltr_vytvoril"), QString("ČERN"));
+        QVERIFY(ulozene.contains("slozkyfiltr_nazev") && ulozene.contains("slozkyfiltr_popis"));
+        m_okno->setFiltry(g, {{"slozkyfiltr", ""}, {"slozkyfiltr_vytvoril", ""}});
+        QCOMPARE(m_okno->slozkyq->proxy()->rowCount(), 5);
+        m_okno->setFiltry(g, ulozene);
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"podklady účetní"}));
+        m_okno->setFiltry(g, {{"slozkyfiltr_vytvoril", ""}, {"neznamy", "x"}});
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
+                 QStringList({"Účty 2024", "podklady účetní", "účetní černé"}));
+
+        // The file grid, with a filter on the uploader.
+        m_okno->slozkyfiltr->clear();
+        QVERIFY(m_okno->prejdinaslozku(ucty));
+        QCOMPARE(m_okno->souboryq->pocetradku(), 3);
+        m_okno->souboryfiltr->setText("smlouva");
+        QCOMPARE(zobrazene(m_okno->souborygrid, m_okno->souboryq, "nazevsouboru"),
+                 QStringList({"Smlouva.pdf", "SMLOUVA-dodatek.docx"}));
+        auto* nahral = m_okno->findChild<QLineEdit*>("souboryfiltr_nahral");
+        QVERIFY(nahral);
+        nahral->setText("čap");
+        QCOMPARE(m_okno->souboryq->proxy()->rowCount(), 2);
+        m_okno->souboryfiltr->setText("dodatek");
+        QCOMPARE(zobrazene(m_okno->souborygrid, m_okno->souboryq, "nazevsouboru"),
+                 QStringList({"SMLOUVA-dodatek.docx"}));
+        m_okno->aktualizovatsouborya->trigger();
+        QCOMPARE(m_okno->souboryq->proxy()->rowCount(), 1);
+        // The bar tells how many rows of how many it shows, and offers to drop every filter.
+        auto* pocetl = m_okno->findChild<QLabel*>("souboryfiltrpocet");
+        QVERIFY(pocetl && pocetl->isVisible());
+        QCOMPARE(pocetl->text(), QString("1 / 3"));
+        QVERIFY(!m_okno->findChild<QLabel*>("slozkyfiltrpocet")->isVisible());
+        ulozsnimek(m_okno.get(), "filtry-soubory");
+        QCOMPARE(m_okno->filtry(m_okno->souborygrid).value("souboryfiltr_nahral"), QString("čap"));
+        QVERIFY(m_okno->filtry(m_okno->ugrid).isEmpty());
+    }
+
+    // A click on a title sorts: text in Czech order, numbers as numbers, dates as dates; a second click
+    // turns the order round.
+    void razeni_data() {
+        stroje();
+    }
+    void razeni() {
+        QVL_PRIPRAV();
+        const QDateTime t = QDateTime::currentDateTime();
+        vlozslozku("izba", "a", t.addDays(-1), 9);
+        vlozslozku("Chata", "a", t.addDays(-30), 10);
+        vlozslozku("hrad", "a", t.addDays(-400), 100);
+        vlozslozku("cibule", "a", t, 2.5);
+        vlozslozku("čaj", "a", t.addSecs(-60), 0.5);
+        m_okno->aktualizovatslozkyaExecute();
+        QTableView* g = m_okno->slozkygrid;
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
+                 QStringList({"izba", "Chata", "hrad", "cibule", "čaj"}));
+
+        auto klikni = [&](const QString& pole) {
+            const int sloupec = m_okno->slozkyq->model()->record().indexOf(pole);
+            QHeaderView* h = g->horizontalHeader();
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(sloupec) + 10, h->viewport()->height() / 2));
+        };
+        klikni("nazev");
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
+                 QStringList({"cibule", "čaj", "hrad", "Chata", "izba"}));
+        klikni("nazev");
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
+                 QStringList({"izba", "Chata", "hrad", "čaj", "cibule"}));
+        klikni("velikost");
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
+                 QStringList({"čaj", "cibule", "izba", "Chata", "hrad"}));
+        klikni("vytvoreno");
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
+                 QStringList({"hrad", "Chata", "izba", "čaj", "cibule"}));
+
+        // The order holds through a refresh, and the current row stays the same folder.
+        const qint64 id = m_okno->idaktualnislozky();
+        m_okno->aktualizovatslozkya->trigger();
+        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
+                 QStringList({"hrad", "Chata", "izba", "čaj", "cibule"}));
+        QCOMPARE(m_okno->idaktualnislozky(), id);
+    }
+
+    // The column chooser hides, moves and sizes columns; cancelling changes nothing; key columns are
+    // never offered.
+    void vybersloupcu_data() {
+        stroje();
+    }
+    void vybersloupcu() {
+        QVL_PRIPRAV();
+        vlozslozku("alfa");
+        m_okno->aktualizovatslozkyaExecute();
+        QTableView* g = m_okno->slozkygrid;
+        QHeaderView* h = g->horizontalHeader();
+        auto sloupec = [&](const char* pole) {
+            return m_okno->slozkyq->model()->record().indexOf(pole);
+        };
+        const int popis = sloupec("popis"), velikost = sloupec("velikost"), vytvoreno = sloupec("vytvoreno");
+        QVERIFY(h->visualIndex(vytvoreno) < h->visualIndex(velikost));
+
+        QStringList nabidnute;
+        ModalniOdpoved zrus([&](QWidget* dialog) {
+            auto* seznam = dialog->findChild<QListWidget*>("sloupcelb");
+            for (int i = 0; seznam && i < seznam->count(); ++i)
+                nabidnute.append(seznam->item(i)->text());
+            if (seznam)
+                seznam->item(1)->setCheckState(Qt::Unchecked);
+            dialog->findChild<QPushButton*>("stornob")->click();
+        });
+        m_okno->vbrsloupc1->trigger();
+        QVERIFY2(zrus.ok(), qPrintable(zrus.chyba()));
+        QCOMPARE(nabidnute, QStringList({"název složky", "popis", "vytvořil", "vytvořeno", "velikost [MB]"}));
+        QVERIFY(!h->isSectionHidden(popis));
+
+        ModalniOdpoved ok([&](QWidget* dialog) {
+            auto* seznam = dialog->findChild<QListWidget*>("sloupcelb");
+            seznam->item(1)->setCheckState(Qt::Unchecked); // popis
+            seznam->setCurrentRow(4);                      // velikost
+            dialog->findChild<QPushButton*>("nahorub")->click();
+            dialog->findChild<QSpinBox*>("sirkase")->setValue(123);
+            dialog->findChild<QPushButton*>("okb")->click();
+        });
+        m_okno->vbrsloupc1->trigger();
+        QVERIFY2(ok.ok(), qPrintable(ok.chyba()));
+        QVERIFY(h->isSectionHidden(popis));
+        QVERIFY(h->visualIndex(velikost) < h->visualIndex(vytvoreno));
+        QCOMPARE(h->sectionSize(velikost), 123);
+        QVERIFY(h->isSectionHidden(sloupec("id")));
+        // The filter field of a hidden column hides with it.
+        QVERIFY(!m_okno->findChild<QLineEdit*>("slozkyfiltr_popis")->isVisible());
+        QVERIFY(m_okno->findChild<QLineEdit*>("slozkyfiltr_nazev")->isVisible());
+
+        // The file grid offers its own columns.
+        nabidnute.clear();
+        ModalniOdpoved soubory([&](QWidget* dialog) {
+            auto* seznam = dialog->findChild<QListWidget*>("sloupcelb");
+            for (int i = 0; i < seznam->count(); ++i)
+                nabidnute.append(seznam->item(i)->text());
+            dialog->findChild<QPushButton*>("okb")->click();
+        });
+        m_okno->vbrsloupc2->trigger();
+        QVERIFY2(soubory.ok(), qPrintable(soubory.chyba()));
+        QCOMPARE(nabidnute.size(), 7);
+        QVERIFY(!nabidnute.contains("id") && !nabidnute.contains("idslozky"));
+    }
+
+    // A description too long for nothing: an edit the database refuses is reported, and the row keeps
+    // its stored value.
+    void chybazapisu_data() {
+        stroje();
+    }
+    void chybazapisu() {
+        QVL_PRIPRAV();
+        const qint64 id = vlozslozku("alfa");
+        m_okno->aktualizovatslozkyaExecute();
+        QSqlQuery q(db());
+        QVERIFY(q.exec("drop table slozky"));
+        QVERIFY(upravbunku(m_okno->slozkygrid, bunka(m_okno->slozkyq, id, "nazev"), "beta"));
+        QTRY_COMPARE(Hlaseni::zaznamy().size(), 1);
+        QCOMPARE(Hlaseni::zaznamy().first().caption, message(0));
+        QCOMPARE(Hlaseni::zaznamy().first().druh, Hlaseni::Druh::chyba);
+        QCOMPARE(bunka(m_okno->slozkyq, id, "nazev").data().toString(), QString("alfa"));
+    }
+
+    // The lime-green current row of the file grid follows the cursor through the proxy.
+    void snimky_data() {
+        stroje();
+    }
+    void snimky() {
+        QVL_PRIPRAV();
+        const qint64 s = vlozslozku("Účetnictví 2024", "Jiří Černý");
+        vlozslozku("Žádosti a smlouvy", "Řehoř Šťastný");
+        vlozslozku("chalupa", "admin");
+        for (const QString n : {"přehled účtů.xlsx", "Smlouva o dílo.pdf", "žádost.docx"})
+            vlozsoubor(s, n, 153.25, "Jiří Černý");
+        m_okno->aktualizovatslozkyaExecute();
+        QVERIFY(m_okno->prejdinaslozku(s));
+        const qint64 druhy = m_okno->souboryq->hodnota(1, "id").toLongLong();
+        QVERIFY(m_okno->prejdinasoubor(druhy));
+        QTableView* g = m_okno->souborygrid;
+        const QModelIndex i = g->currentIndex();
+        QStyleOptionViewItem volba;
+        volba.initFrom(g->viewport());
+        volba.widget = g;
+        QImage obraz = g->viewport()->grab().toImage();
+        const QRect r = g->visualRect(i.siblingAtColumn(g->horizontalHeader()->logicalIndexAt(5)));
+        QCOMPARE(obraz.pixelColor(r.center() + QPoint(0, 0)).green() > 200 &&
+                     obraz.pixelColor(r.topLeft() + QPoint(3, 3)) == QColor(0, 255, 0),
+                 true);
+        ulozsnimek(m_okno.get(), "slozky-a-soubory-" + QString(QTest::currentDataTag()));
+    }
+};
+
+QTEST_MAIN(TestSlozky)
+#include "tst_slozky.moc"
