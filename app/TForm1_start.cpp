@@ -49,7 +49,9 @@ QString TForm1::nacticonnectionstring() {
 }
 
 bool TForm1::FormCreate() {
+    nactirozlozeni();
     QFile::remove(cesta(aktualizacniprogram));
+    nactiini();
 
     try {
         QString s = bezkoncuradku(nacticonnectionstring());
@@ -74,6 +76,8 @@ bool TForm1::FormCreate() {
         if (Connection1::zadnadatabaze(m_connection->database()))
             m_connection->switchDatabase(vychozidatabaze);
         otevriseznamy();
+        obnovrozlozenigridu();
+        prejdinaposledni();
         // Widths saved from a far wider window make the user list unusable: start again from even ones.
         QHeaderView* hlavicka = ugrid->horizontalHeader();
         for (int v = 0; v < hlavicka->count(); ++v) {
@@ -113,7 +117,9 @@ void TForm1::FormClose() {
     }
     if (!QFileInfo::exists(cesta(sdlsoubor)))
         zapissdl(m_connection->connectionString());
+    ulozini();
     smazkopie();
+    zapamatujrozlozeni();
 }
 
 QString TForm1::getconnectionstringfromudl(const QString& udlfile, bool sifrovane) const {

@@ -6,7 +6,9 @@
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -67,9 +69,24 @@ void Trozlozeni::zapis(const QString& cesta) const {
 
 void Trozlozeni::obnovokno(QWidget* okno) const {
     const QByteArray data = hodnota(okno->objectName(), geometrie).toByteArray();
-    // restoreGeometry moves a window that would lie off every screen back onto one.
-    if (!data.isEmpty())
-        okno->restoreGeometry(data);
+    if (data.isEmpty() || !okno->restoreGeometry(data))
+        return;
+    if (okno->isMaximized() || okno->isFullScreen())
+        return;
+    // restoreGeometry only keeps a corner of the window reachable; the whole window is kept inside the
+    // screen it lies on, shrunk to it when larger.
+    QRect g = okno->geometry();
+    QScreen* obrazovka = QGuiApplication::screenAt(g.center());
+    if (!obrazovka)
+        obrazovka = QGuiApplication::primaryScreen();
+    if (!obrazovka)
+        return;
+    const QRect plocha = obrazovka->availableGeometry();
+    g.setSize(g.size().boundedTo(plocha.size()));
+    g.moveLeft(qBound(plocha.left(), g.left(), plocha.right() - g.width() + 1));
+    g.moveTop(qBound(plocha.top(), g.top(), plocha.bottom() - g.height() + 1));
+    if (g != okno->geometry())
+        okno->setGeometry(g);
 }
 
 void Trozlozeni::ulozokno(const QWidget* okno) {

@@ -24,8 +24,8 @@ public:
     // Writes the layout atomically (owner-only). Throws Chyba.
     void zapis(const QString& cesta) const;
 
-    // Puts the saved geometry back on a top-level window, moved into the visible screens when it would
-    // fall outside them; the maximised state comes back too.
+    // Puts the saved geometry back on a top-level window, moved (and shrunk when needed) so that it lies
+    // wholly inside the screen it is on; the maximised state comes back too.
     void obnovokno(QWidget* okno) const;
     void ulozokno(const QWidget* okno);
 
