@@ -166,6 +166,9 @@ void TForm1::ugridDblClick() {
     telefonule->setText(uquery->hodnota(radek, "telefon").toString());
     uzidl->setText(uquery->hodnota(radek, "id").toString());
     hesloule->clear();
+    // Narrow fields show the beginning of what was loaded.
+    for (QLineEdit* edit : {jmenoule, typucb->lineEdit(), emailule, telefonule})
+        edit->setCursorPosition(0);
 }
 
 void TForm1::odstranituivatele1Click() {
