@@ -561,9 +561,15 @@ private Q_SLOTS:
         QCOMPARE(precti(kopie.at(0)), QByteArray("1"));
         QCOMPARE(precti(kopie.at(2)), QByteArray("3"));
 
-        if (o.form->isVisible() && !qEnvironmentVariableIsEmpty("QVL_SNIMEK"))
+        // With QVL_SNIMEK=<folder>, a picture of the bar for a look by eye, one copy changed.
+        if (!qEnvironmentVariableIsEmpty("QVL_SNIMEK")) {
+            QVERIFY(zapis(kopie.at(2), "3 a změna"));
+            QTRY_VERIFY(o.bar()->findChildren<QLabel*>("editacestav").size() == 3);
+            QTRY_VERIFY(o.bar()->height() >= 3 * o.tlacitko("druhý.txt", "editacehotovob")->height());
+            QTest::qWait(300);
             QVERIFY(o.form->grab().save(qEnvironmentVariable("QVL_SNIMEK") + "/editacebar.png"));
-
+            QVERIFY(zapis(kopie.at(2), "3"));
+        }
         QTest::mouseClick(o.tlacitko("druhý.txt", "editacehotovob"), Qt::LeftButton);
         QCOMPARE(o.radkubaru(), 2);
         QVERIFY(!QFileInfo::exists(kopie.at(1)));
