@@ -11,16 +11,11 @@
 #include "util/chyba.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,68 +27,14 @@ const QStringList vybratelneslozky = {"nazev", "popis", "vytvoril", "vytvoreno",
 const QStringList vybratelnesoubory = {"nazevsouboru", "popis",   "nahral",  "upravil",
                                        "nahrano",      "zmeneno", "velikost"};
 
-// Puts the grid under a bar with its text filter, gives it the title row with the column filters and
-// title-click sorting in the list's original order until a title is clicked. Returns the text filter.
-QLineEdit* pridejfiltry(QSplitter* splitter, QTableView* grid, Tfiltr* filtr, const QString& predpona) {
-    auto* panel = new QWidget;
-    panel->setObjectName(predpona + "panel");
-    splitter->replaceWidget(splitter->indexOf(grid), panel);
-    auto* svislo = new QVBoxLayout(panel);
-    svislo->setContentsMargins(0, 0, 0, 0);
-    svislo->setSpacing(0);
-
-    auto* bar = new QWidget(panel);
-    bar->setObjectName(predpona + "bar");
-    auto* vodorovne = new QHBoxLayout(bar);
-    vodorovne->setContentsMargins(2, 2, 2, 2);
-    vodorovne->setSpacing(6);
-    auto* edit = new QLineEdit(bar);
-    edit->setObjectName(predpona);
-    edit->setPlaceholderText(QStringLiteral("filtr"));
-    edit->setClearButtonEnabled(true);
-    edit->setFixedWidth(220);
-    edit->setToolTip(QStringLiteral("filtr: %1").arg(filtr->filtrovanaPole().join(", ")));
-    auto* pocet = new QLabel(bar);
-    pocet->setObjectName(predpona + "pocet");
-    auto* zrusit = new QToolButton(bar);
-    zrusit->setObjectName(predpona + "zrusit");
-    zrusit->setText(QStringLiteral("zrušit filtry"));
-    zrusit->setAutoRaise(true);
-    vodorovne->addWidget(edit);
-    vodorovne->addWidget(pocet);
-    vodorovne->addWidget(zrusit);
-    vodorovne->addStretch(1);
-    svislo->addWidget(bar);
-    svislo->addWidget(grid, 1);
-
+// Gives the grid its head with the filter bar and the column filters, and title-click sorting that
+// keeps the list's own order until a title is clicked. Returns the text filter.
+QLineEdit* pridejfiltry(QTableView* grid, Tfiltr* filtr, const QString& predpona) {
     auto* hlavicka = new Tfiltrhlavicka(grid, filtr, predpona);
     grid->setHorizontalHeader(hlavicka);
     hlavicka->setSortIndicator(-1, Qt::AscendingOrder);
     grid->setSortingEnabled(true);
-
-    QObject::connect(edit, &QLineEdit::textChanged, filtr, &Tfiltr::setFiltr);
-    QObject::connect(zrusit, &QToolButton::clicked, edit, [edit, hlavicka] {
-        edit->clear();
-        for (QLineEdit* e : hlavicka->edity())
-            e->clear();
-    });
-    // While a filter narrows the list, the bar says how many rows of how many it shows.
-    auto ukaz = [filtr, pocet, zrusit] {
-        bool aktivni = !filtr->filtr().isEmpty();
-        for (const QString& pole : filtr->filtrovanaPole())
-            aktivni = aktivni || !filtr->filtrPole(pole).isEmpty();
-        pocet->setVisible(aktivni);
-        zrusit->setVisible(aktivni);
-        if (aktivni)
-            pocet->setText(
-                QStringLiteral("%1 / %2").arg(filtr->rowCount()).arg(filtr->sourceModel()->rowCount()));
-    };
-    QObject::connect(filtr, &Tfiltr::filtrZmenen, pocet, ukaz);
-    QObject::connect(filtr, &QAbstractItemModel::modelReset, pocet, ukaz);
-    QObject::connect(filtr, &QAbstractItemModel::rowsInserted, pocet, ukaz);
-    QObject::connect(filtr, &QAbstractItemModel::rowsRemoved, pocet, ukaz);
-    ukaz();
-    return edit;
+    return hlavicka->filtr();
 }
 
 } // namespace
@@ -109,10 +50,11 @@ void TForm1::vytvorfiltry() {
             seznam->model(), &Teditovatelnymodel::chybazapisu, this,
             [this](const QString& zprava) { proved([&] { throw Chyba(zprava); }); }, Qt::QueuedConnection);
 
-    slozkyfiltr = pridejfiltry(Splitter1, slozkygrid, slozkyq->proxy(), "slozkyfiltr");
-    souboryfiltr = pridejfiltry(Splitter1, souborygrid, souboryq->proxy(), "souboryfiltr");
-    // Room for the filter bar and a few folders above the files; the files take what the window gains.
-    Splitter1->setSizes({170, 230});
+    slozkyfiltr = pridejfiltry(slozkygrid, slozkyq->proxy(), "slozkyfiltr");
+    souboryfiltr = pridejfiltry(souborygrid, souboryq->proxy(), "souboryfiltr");
+    // The user list sorts on a title click too, in the same order rules.
+    ugrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ugrid->setSortingEnabled(true);
 }
 
 QMap<QString, QString> TForm1::filtry(QTableView* grid) const {

@@ -2,16 +2,42 @@
 
 #include "store/filtr.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QToolButton>
 
 Tfiltrhlavicka::Tfiltrhlavicka(QTableView* grid, Tfiltr* filtr, const QString& predpona)
     : QHeaderView(Qt::Horizontal, grid), m_filtr(filtr) {
     setSectionsClickable(true);
     setHighlightSections(false);
+
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(predpona + "bar");
+    auto* vodorovne = new QHBoxLayout(m_bar);
+    vodorovne->setContentsMargins(2, 2, 2, 2);
+    vodorovne->setSpacing(6);
+    m_text = new QLineEdit(m_bar);
+    m_text->setObjectName(predpona);
+    m_text->setPlaceholderText(QStringLiteral("filtr"));
+    m_text->setClearButtonEnabled(true);
+    m_text->setFixedWidth(220);
+    m_pocet = new QLabel(m_bar);
+    m_pocet->setObjectName(predpona + "pocet");
+    m_zrusit = new QToolButton(m_bar);
+    m_zrusit->setObjectName(predpona + "zrusit");
+    m_zrusit->setText(QStringLiteral("zrušit filtry"));
+    m_zrusit->setAutoRaise(true);
+    vodorovne->addWidget(m_text);
+    vodorovne->addWidget(m_pocet);
+    vodorovne->addWidget(m_zrusit);
+    vodorovne->addStretch(1);
+    connect(m_text, &QLineEdit::textChanged, filtr, &Tfiltr::setFiltr);
+
     for (const QString& pole : filtr->filtrovanaPole()) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(predpona + "_" + pole);
@@ -23,11 +49,38 @@ Tfiltrhlavicka::Tfiltrhlavicka(QTableView* grid, Tfiltr* filtr, const QString& p
                 [filtr, pole](const QString& text) { filtr->setFiltrPole(pole, text); });
         m_edity.insert(pole, edit);
     }
+    connect(m_zrusit, &QToolButton::clicked, this, [this] {
+        m_text->clear();
+        for (QLineEdit* e : std::as_const(m_edity))
+            e->clear();
+    });
+
     connect(this, &QHeaderView::sectionResized, this, &Tfiltrhlavicka::rozmisti);
     connect(this, &QHeaderView::sectionMoved, this, &Tfiltrhlavicka::rozmisti);
     connect(this, &QHeaderView::sectionCountChanged, this, &Tfiltrhlavicka::rozmisti);
     // The table view moves the titles first (its own connection is older), then the fields follow.
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Tfiltrhlavicka::rozmisti);
+
+    connect(filtr, &Tfiltr::filtrZmenen, this, &Tfiltrhlavicka::ukazpocet);
+    connect(filtr, &QAbstractItemModel::modelReset, this, &Tfiltrhlavicka::ukazpocet);
+    connect(filtr, &QAbstractItemModel::rowsInserted, this, &Tfiltrhlavicka::ukazpocet);
+    connect(filtr, &QAbstractItemModel::rowsRemoved, this, &Tfiltrhlavicka::ukazpocet);
+    ukazpocet();
+}
+
+void Tfiltrhlavicka::ukazpocet() {
+    bool aktivni = !m_filtr->filtr().isEmpty();
+    for (const QString& pole : m_filtr->filtrovanaPole())
+        aktivni = aktivni || !m_filtr->filtrPole(pole).isEmpty();
+    m_pocet->setVisible(aktivni);
+    m_zrusit->setVisible(aktivni);
+    if (aktivni && m_filtr->sourceModel())
+        m_pocet->setText(
+            QStringLiteral("%1 / %2").arg(m_filtr->rowCount()).arg(m_filtr->sourceModel()->rowCount()));
+}
+
+int Tfiltrhlavicka::vyskabaru() const {
+    return m_bar->sizeHint().height();
 }
 
 int Tfiltrhlavicka::vyskaeditu() const {
@@ -36,14 +89,19 @@ int Tfiltrhlavicka::vyskaeditu() const {
 
 QSize Tfiltrhlavicka::sizeHint() const {
     QSize s = QHeaderView::sizeHint();
-    s.setHeight(s.height() + vyskaeditu());
+    s.setHeight(s.height() + vyskabaru() + vyskaeditu());
     return s;
 }
 
 void Tfiltrhlavicka::updateGeometries() {
-    // The titles keep the upper part; the fields lie in the margin below them.
-    setViewportMargins(0, 0, 0, vyskaeditu());
+    // The bar above the titles, the fields below them, each in a margin of the titles' viewport.
+    setViewportMargins(0, vyskabaru(), 0, vyskaeditu());
     QHeaderView::updateGeometries();
+    rozmisti();
+}
+
+void Tfiltrhlavicka::resizeEvent(QResizeEvent* event) {
+    QHeaderView::resizeEvent(event);
     rozmisti();
 }
 
@@ -54,6 +112,7 @@ int Tfiltrhlavicka::sloupecpole(const QString& pole) const {
 }
 
 void Tfiltrhlavicka::rozmisti() {
+    m_bar->setGeometry(0, 0, width(), vyskabaru());
     const int vyska = vyskaeditu();
     const int y = height() - vyska;
     for (auto it = m_edity.cbegin(); it != m_edity.cend(); ++it) {

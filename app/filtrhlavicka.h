@@ -3,31 +3,43 @@
 #include <QHeaderView>
 #include <QMap>
 
+class QLabel;
 class QLineEdit;
 class QTableView;
+class QToolButton;
 class Tfiltr;
 
-// The column titles of a grid with a row of filter fields under them, one under each filtered column,
-// moving and sizing with their columns. A field's text is the filter of its column in the grid's proxy.
+// The head of a filtered grid: a bar with the text filter (objectName predpona), the count of shown rows
+// while a filter narrows the list (predpona + "pocet") and a button dropping every filter
+// (predpona + "zrusit"); under it the column titles; under those a row of filter fields, one under each
+// filtered column (predpona + "_" + its field), moving and sizing with their columns. The texts are the
+// filters of the grid's proxy.
 class Tfiltrhlavicka : public QHeaderView {
     Q_OBJECT
 public:
-    // The fields are named predpona + "_" + the column's field, e.g. "slozkyfiltr_nazev".
     Tfiltrhlavicka(QTableView* grid, Tfiltr* filtr, const QString& predpona);
 
-    // The filter fields by field name.
+    QLineEdit* filtr() const { return m_text; }
+    // The column filter fields by field name.
     const QMap<QString, QLineEdit*>& edity() const { return m_edity; }
 
     QSize sizeHint() const override;
 
 protected:
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rozmisti();
+    void ukazpocet();
+    int vyskabaru() const;
     int vyskaeditu() const;
     int sloupecpole(const QString& pole) const;
 
     Tfiltr* m_filtr;
+    QWidget* m_bar;
+    QLineEdit* m_text;
+    QLabel* m_pocet;
+    QToolButton* m_zrusit;
     QMap<QString, QLineEdit*> m_edity;
 };

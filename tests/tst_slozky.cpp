@@ -167,13 +167,6 @@ private:
         QTest::newRow("PostgreSQL") << "PostgreSQL";
     }
 
-    bool priprav() {
-        QFETCH(QString, stroj);
-        if (stroj == "PostgreSQL" && !testfixture::pgServer().available())
-            return false;
-        return spust(stroj);
-    }
-
     // Edits a cell through the grid's own editor: typed and confirmed with Enter.
     bool upravbunku(QTableView* grid, const QModelIndex& index, const QString& text) {
         grid->setFocus();
@@ -215,7 +208,6 @@ private Q_SLOTS:
     void cleanup() {
         m_okno.reset();
         m_slozka.reset();
-        // No error box may have been shown unnoticed.
     }
 
     void cleanupTestCase() {
@@ -678,8 +670,7 @@ private Q_SLOTS:
         QVERIFY(!nabidnute.contains("id") && !nabidnute.contains("idslozky"));
     }
 
-    // A description too long for nothing: an edit the database refuses is reported, and the row keeps
-    // its stored value.
+    // An edit the database refuses is reported in the error box, and the row keeps its stored value.
     void chybazapisu_data() {
         stroje();
     }
@@ -696,7 +687,7 @@ private Q_SLOTS:
         QCOMPARE(bunka(m_okno->slozkyq, id, "nazev").data().toString(), QString("alfa"));
     }
 
-    // The lime-green current row of the file grid follows the cursor through the proxy.
+    // The current row of the file grid is painted lime green through the sorting, filtering proxy.
     void snimky_data() {
         stroje();
     }
@@ -713,14 +704,12 @@ private Q_SLOTS:
         QVERIFY(m_okno->prejdinasoubor(druhy));
         QTableView* g = m_okno->souborygrid;
         const QModelIndex i = g->currentIndex();
-        QStyleOptionViewItem volba;
-        volba.initFrom(g->viewport());
-        volba.widget = g;
-        QImage obraz = g->viewport()->grab().toImage();
+        const QImage obraz = g->viewport()->grab().toImage();
         const QRect r = g->visualRect(i.siblingAtColumn(g->horizontalHeader()->logicalIndexAt(5)));
-        QCOMPARE(obraz.pixelColor(r.center() + QPoint(0, 0)).green() > 200 &&
-                     obraz.pixelColor(r.topLeft() + QPoint(3, 3)) == QColor(0, 255, 0),
-                 true);
+        QCOMPARE(obraz.pixelColor(r.topLeft() + QPoint(3, 3)), QColor(0, 255, 0));
+        // The rows beside it keep the base colour.
+        const QRect jiny = g->visualRect(g->model()->index(0, i.column()));
+        QVERIFY(obraz.pixelColor(jiny.topLeft() + QPoint(3, 3)) != QColor(0, 255, 0));
         ulozsnimek(m_okno.get(), "slozky-a-soubory-" + QString(QTest::currentDataTag()));
     }
 };
