@@ -118,28 +118,6 @@ public:
     class QMimeData* datatahusouboru();
     // The picture under the pointer while dragging: the files' names, or their count when there are many.
     QPixmap DropFileSourceGetDragImage(const QStringList& nazvy) const;
-    // The save dialog of "uložit soubor jako"; made when first needed.
-    class QFileDialog* sd1 = nullptr;
-    // The bar of the files whose copies are being edited in a program that could not be waited for
-    // (objectName "editacebar"), one row per file; made with its first row.
-    class Teditacebar* editacebar = nullptr;
-    // The buttons of one row of that bar: "hotovo" compares the copy with what was written and offers to
-    // write it back (message 13); "zahodit" removes the copy, offering the same first when it changed.
-    void editacehotovo(int klic);
-    void editacezahodit(int klic);
-    // Removes every temporary copy this window has written; a changed copy is offered for writing back
-    // first. A step of the closing.
-    void smazkopie();
-    // The file grid's mouse, in viewport coordinates: a press does nothing of its own; a move with the
-    // left button down more than 50 pixels below the grid's top adds the current row to the selection
-    // and, past the drag distance, drags the selected files out. True when the move was taken for that.
-    void souborygridMouseDown(QMouseEvent* e);
-    bool souborygridMouseMove(QMouseEvent* e);
-    // Fresh copies of the selected files, in the order of the selection, as text/uri-list, with a status
-    // text per file; null when none of them is in the database any more.
-    class QMimeData* datatahusouboru();
-    // The picture under the pointer while dragging: the files' names, or their count when there are many.
-    QPixmap DropFileSourceGetDragImage(const QStringList& nazvy) const;
 
     // --- Deleting and database tools ---
     // Deletes every file of the folder, resets the key counter of soubory, shrinks the database, re-opens

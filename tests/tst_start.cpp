@@ -230,8 +230,10 @@ private Q_SLOTS:
     void selhanespojeni_data() {
         QTest::addColumn<QString>("retezec");
         QTest::addColumn<QString>("vezpravE");
-        QTest::newRow("unknown provider") << "Provider=Nic;Data Source=x" << "SQLite";
-        QTest::newRow("no separator cleans to empty") << "Provider=SQLite" << "";
+        QTest::newRow("unknown provider") << "Provider=Nic;Data Source=x"
+                                          << "SQLite";
+        QTest::newRow("no separator cleans to empty") << "Provider=SQLite"
+                                                      << "";
     }
     void selhanespojeni() {
         QFETCH(QString, retezec);
