@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
 
@@ -52,6 +53,10 @@ void TForm1::vytvorfiltry() {
 
     slozkyfiltr = pridejfiltry(slozkygrid, slozkyq->proxy(), "slozkyfiltr");
     souboryfiltr = pridejfiltry(souborygrid, souboryq->proxy(), "souboryfiltr");
+    // The filters sit in the folder grid's head: the grid grows by their height, so its rows keep the
+    // designed room instead of hiding behind them.
+    const int filtry = static_cast<Tfiltrhlavicka*>(slozkygrid->horizontalHeader())->vyskafiltru();
+    Splitter1->setSizes({97 + filtry, 10000});
     // The user list sorts on a title click too, in the same order rules.
     ugrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ugrid->setSortingEnabled(true);

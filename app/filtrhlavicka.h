@@ -24,6 +24,8 @@ public:
     const QMap<QString, QLineEdit*>& edity() const { return m_edity; }
 
     QSize sizeHint() const override;
+    // The height the filter bar and the column filters add to the plain column titles.
+    int vyskafiltru() const { return vyskabaru() + vyskaeditu(); }
 
 protected:
     void updateGeometries() override;

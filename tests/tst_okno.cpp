@@ -2,6 +2,7 @@
 // error display, and closing through signals.
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
+#include "app/filtrhlavicka.h"
 #include "app/Tdm.h"
 #include "app/ukonceni.h"
 #include "qvl_config.h"
@@ -172,7 +173,11 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.size(), QSize(851, 474));
-        QCOMPARE(form.slozkygrid->height(), 97);
+        // The designed 97 pixels, and the room of the filters in the grid's head on top.
+        const auto* hlavicka = qobject_cast<const Tfiltrhlavicka*>(form.slozkygrid->horizontalHeader());
+        QVERIFY(hlavicka);
+        QVERIFY(hlavicka->vyskafiltru() > 0);
+        QCOMPARE(form.slozkygrid->height(), 97 + hlavicka->vyskafiltru());
         QVERIFY(form.souborygrid->height() > form.slozkygrid->height());
         QCOMPARE(form.pb1->geometry().bottom() + 1, form.centralWidget()->height());
         form.pc1->setCurrentWidget(form.uzivatelets);
