@@ -1,6 +1,7 @@
 #include "store/mazani.h"
 
 #include "db/Connection1.h"
+#include "db/transakce.h"
 #include "util/chyba.h"
 
 #include <QSqlError>
@@ -9,32 +10,6 @@
 namespace {
 
 const QString soubory = QStringLiteral("soubory");
-
-// A transaction on the shared connection that is rolled back unless committed, so an error never leaves
-// one open for the next command.
-class Transakce {
-public:
-    explicit Transakce(QSqlDatabase& db) : m_db(db) {
-        if (!m_db.transaction())
-            throw Chyba(m_db.lastError().text());
-    }
-    ~Transakce() {
-        if (m_otevrena)
-            m_db.rollback();
-    }
-    Transakce(const Transakce&) = delete;
-    Transakce& operator=(const Transakce&) = delete;
-
-    void potvrd() {
-        if (!m_db.commit())
-            throw Chyba(m_db.lastError().text());
-        m_otevrena = false;
-    }
-
-private:
-    QSqlDatabase& m_db;
-    bool m_otevrena = true;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "store/otevirani.h"
 
 #include "db/Connection1.h"
+#include "db/transakce.h"
 #include "util/chyba.h"
 #include "util/tempadresar.h"
 
@@ -15,30 +16,6 @@
 #include <cmath>
 
 namespace {
-
-// Rolls back unless confirmed; the write-back is one unit with its content.
-class Transakce {
-public:
-    explicit Transakce(QSqlDatabase& db) : m_db(db) {
-        if (!m_db.transaction())
-            throw Chyba(m_db.lastError().text());
-    }
-    ~Transakce() {
-        if (m_otevrena)
-            m_db.rollback();
-    }
-    Transakce(const Transakce&) = delete;
-    Transakce& operator=(const Transakce&) = delete;
-    void potvrd() {
-        if (!m_db.commit())
-            throw Chyba(m_db.lastError().text());
-        m_otevrena = false;
-    }
-
-private:
-    QSqlDatabase& m_db;
-    bool m_otevrena = true;
-};
 
 bool stejne(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())

@@ -1,6 +1,7 @@
 #include "store/pridavani.h"
 
 #include "db/Connection1.h"
+#include "db/transakce.h"
 #include "util/chyba.h"
 
 #include <QDir>
@@ -8,34 +9,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-
-namespace {
-
-// Rolls back unless potvrd() was reached, so a file never stays half stored.
-class Transakce {
-public:
-    explicit Transakce(QSqlDatabase& db) : m_db(db) {
-        if (!m_db.transaction())
-            throw Chyba(m_db.lastError().text());
-    }
-    ~Transakce() {
-        if (!m_potvrzeno)
-            m_db.rollback();
-    }
-    Transakce(const Transakce&) = delete;
-    Transakce& operator=(const Transakce&) = delete;
-    void potvrd() {
-        if (!m_db.commit())
-            throw Chyba(m_db.lastError().text());
-        m_potvrzeno = true;
-    }
-
-private:
-    QSqlDatabase& m_db;
-    bool m_potvrzeno = false;
-};
-
-} // namespace
 
 QString nazevcasti(const QString& cesta) {
     return QFileInfo(cesta).fileName();
