@@ -89,11 +89,7 @@ private:
         return okno;
     }
 
-    void stroje() {
-        QTest::addColumn<QString>("stroj");
-        QTest::newRow("SQLite") << "SQLite";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
-    }
+    void stroje() { testfixture::stroje(); }
 
     static qint64 vloz(Connection1& c, const QString& prikaz, const QVariantMap& hodnoty) {
         QSqlQuery q(c.db());

@@ -231,11 +231,7 @@ class TestOtevirani : public QObject {
     Q_OBJECT
     Tdm m_dm;
 
-    void stroje() {
-        QTest::addColumn<QString>("stroj");
-        QTest::newRow("SQLite") << "SQLite";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
-    }
+    void stroje() { testfixture::stroje(); }
 
 #define OKNO(o)                                                                                              \
     QFETCH(QString, stroj);                                                                                  \

@@ -237,11 +237,7 @@ class TestPridavani : public QObject {
     Q_OBJECT
     Tdm m_dm;
 
-    void stroje() {
-        QTest::addColumn<QString>("stroj");
-        QTest::newRow("SQLite") << "SQLite";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
-    }
+    void stroje() { testfixture::stroje(); }
 
 #define PROSTREDI(p)                                                                                         \
     QFETCH(QString, stroj);                                                                                  \

@@ -136,11 +136,7 @@ class TestPrihlaseni : public QObject {
 private:
     Tdm m_dm;
 
-    void stroje() {
-        QTest::addColumn<QString>("stroj");
-        QTest::newRow("SQLite") << "SQLite";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
-    }
+    void stroje() { testfixture::stroje(); }
 
     // The login window over a started window, shown without blocking, active, with the focus elsewhere.
     std::unique_ptr<Tprihlasenif> oknoprihlaseni(TForm1* okno) {

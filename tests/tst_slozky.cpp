@@ -161,11 +161,7 @@ private:
         return q.exec("select count(*) from " + tabulka) && q.next() ? q.value(0).toInt() : -1;
     }
 
-    void stroje() {
-        QTest::addColumn<QString>("stroj");
-        QTest::newRow("SQLite") << "SQLite";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
-    }
+    void stroje() { testfixture::stroje(); }
 
     // Edits a cell through the grid's own editor: typed and confirmed with Enter.
     bool upravbunku(QTableView* grid, const QModelIndex& index, const QString& text) {

@@ -84,11 +84,7 @@ private:
         return testfixture::sqliteConnectionString(slozka);
     }
 
-    void stroje() {
-        QTest::addColumn<QString>("stroj");
-        QTest::newRow("SQLite") << "SQLite";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
-    }
+    void stroje() { testfixture::stroje(); }
 
 private Q_SLOTS:
     void init() {

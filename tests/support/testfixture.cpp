@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QTest>
 
 namespace testfixture {
 
@@ -14,11 +15,14 @@ PgServer pgServer() {
     return s;
 }
 
-bool pgRequired() { return qEnvironmentVariableIntValue("QVL_TEST_PG_REQUIRED") == 1; }
+bool pgRequired() {
+    return qEnvironmentVariableIntValue("QVL_TEST_PG_REQUIRED") == 1;
+}
 
 QString pgConnectionString(const QString& database) {
     const PgServer s = pgServer();
-    QString cs = QString("Provider=PostgreSQL;Data Source=%1:%2;User ID=%3").arg(s.host).arg(s.port).arg(s.user);
+    QString cs =
+        QString("Provider=PostgreSQL;Data Source=%1:%2;User ID=%3").arg(s.host).arg(s.port).arg(s.user);
     if (!database.isEmpty())
         cs += ";Initial Catalog=" + database;
     return cs;
@@ -31,8 +35,16 @@ QString sqliteConnectionString(const QString& folder, const QString& database) {
     return cs;
 }
 
+void stroje() {
+    QTest::addColumn<QString>("stroj");
+    QTest::newRow("SQLite") << "SQLite";
+    QTest::newRow("PostgreSQL") << "PostgreSQL";
+}
+
 QString uniqueDatabaseName(const QString& tag) {
-    return QString("qvltest_%1_%2").arg(tag.toLower()).arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+    return QString("qvltest_%1_%2")
+        .arg(tag.toLower())
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
 }
 
 } // namespace testfixture

@@ -21,17 +21,21 @@ bool pgRequired();
 QString pgConnectionString(const QString& database = {});
 QString sqliteConnectionString(const QString& folder, const QString& database = {});
 
+// The data column "stroj" with a row for each engine, "SQLite" and "PostgreSQL", for tests that run
+// the same cases on both.
+void stroje();
+
 // A database name no other test run uses ("qvltest_<tag>_<random>"), lower case.
 QString uniqueDatabaseName(const QString& tag);
 
 } // namespace testfixture
 
 // Skips the current test when no PostgreSQL is there and none was promised; fails it when one was.
-#define QVL_REQUIRE_PG()                                                                                   \
-    do {                                                                                                   \
-        if (!testfixture::pgServer().available()) {                                                        \
-            if (testfixture::pgRequired())                                                                 \
-                QFAIL("the test command promised a PostgreSQL server (QVL_TEST_PG_*), but none is set");  \
-            QSKIP("no PostgreSQL server for the tests (run scripts/test.sh)");                             \
-        }                                                                                                  \
+#define QVL_REQUIRE_PG()                                                                                     \
+    do {                                                                                                     \
+        if (!testfixture::pgServer().available()) {                                                          \
+            if (testfixture::pgRequired())                                                                   \
+                QFAIL("the test command promised a PostgreSQL server (QVL_TEST_PG_*), but none is set");     \
+            QSKIP("no PostgreSQL server for the tests (run scripts/test.sh)");                               \
+        }                                                                                                    \
     } while (false)
