@@ -1,5 +1,7 @@
+// The handlers of the window's actions: each forwards to the panel or the step that does the work.
 #include "app/TForm1.h"
 
+#include "app/slozkypanel.h"
 #include "qvl_config.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,40 @@ void TForm1::nastrojeaExecute() {
 void TForm1::databazeaExecute() {
     QCoreApplication::processEvents();
 }
+
+void TForm1::pridatslozkuaExecute() {
+    m_slozky->pridatslozku();
+}
+void TForm1::odstranitslozkuaExecute() {
+    m_slozky->odstranitslozku();
+}
+void TForm1::aktualizovatslozkyaExecute() {
+    m_slozky->obnovdotaz(m_slozky->slozkyq());
+}
+void TForm1::otevritsouboraExecute() {
+    m_slozky->otevritsoubor();
+}
+void TForm1::ulozitsouborjakoaExecute() {
+    m_slozky->ulozitsouborjako();
+}
+void TForm1::pridatsouboraExecute() {
+    m_slozky->pridatsoubor();
+}
+void TForm1::odstranitsouboraExecute() {
+    m_slozky->odstranitsoubor();
+}
+void TForm1::odstranitsouboryaExecute() {
+    m_slozky->odstranitsoubory();
+}
+void TForm1::aktualizovatsouboryaExecute() {
+    m_slozky->obnovdotaz(m_slozky->souboryq());
+}
+
+// Commands of the database tools that are not built yet.
+void TForm1::odatabaziaExecute() {}
+void TForm1::osqlserveruaExecute() {}
+void TForm1::pripojeniaExecute() {}
+void TForm1::novadbaExecute() {}
 
 void TForm1::webstrankaaExecute() {
     QDesktopServices::openUrl(QUrl(QStringLiteral(QVL_WEB_ADDRESS)));

@@ -3,16 +3,15 @@
 #include "app/Tdm.h"
 #include "app/qtpreklad.h"
 #include "app/rozlozeni.h"
+#include "app/nastavenipanel.h"
+#include "app/slozkypanel.h"
+#include "app/uzivatelepanel.h"
 #include "users/nastaveni.h"
 #include "util/chyba.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QSplitter>
-#include <QTableView>
 
 namespace {
 
@@ -20,7 +19,6 @@ const QString klicidslozky = QStringLiteral("idslozky");
 const QString klicidsouboru = QStringLiteral("idsouboru");
 const QString klicuchb = QStringLiteral("uchb");
 const QString klicjazyk = QStringLiteral("jazyk");
-const QString klicfiltry = QStringLiteral("filtry");
 
 // The language file a settings value names: a plain file name inside the language folder (".lng" added
 // when missing); nothing for a value that would reach outside it.
@@ -37,7 +35,7 @@ QString cestajazyka(const QString& programovaSlozka, QString nazev) {
 
 void TForm1::nactiini() {
     nastavnastaveni(nactinastaveni(m_programovaslozka));
-    uchb->setChecked(nastaveni()->ctibool(sekcesetup, klicuchb, true));
+    m_nastaveni->setSpravauzivatelu(nastaveni()->ctibool(sekcesetup, klicuchb, true));
     nactijazyk();
 }
 
@@ -45,9 +43,9 @@ void TForm1::ulozini() {
     Tinisoubor* s = nastaveni();
     if (!s)
         return;
-    s->zapisint(sekcesetup, klicidslozky, idaktualnislozky());
-    s->zapisint(sekcesetup, klicidsouboru, idaktualnihosouboru());
-    s->zapisbool(sekcesetup, klicuchb, uchb->isChecked());
+    s->zapisint(sekcesetup, klicidslozky, m_slozky->idaktualnislozky());
+    s->zapisint(sekcesetup, klicidsouboru, m_slozky->idaktualnihosouboru());
+    s->zapisbool(sekcesetup, klicuchb, m_nastaveni->spravauzivatelu());
     const Tinisoubor ulozit = *s;
     uvolninastaveni();
     try {
@@ -79,10 +77,10 @@ void TForm1::prejdinaposledni() {
     // The folder first: moving it re-queries the file list, where the file is then looked for.
     const qint64 idslozky = s->ctiint(sekcesetup, klicidslozky, 0);
     if (idslozky > 0)
-        prejdinaslozku(idslozky);
+        m_slozky->prejdinaslozku(idslozky);
     const qint64 idsouboru = s->ctiint(sekcesetup, klicidsouboru, 0);
     if (idsouboru > 0)
-        prejdinasoubor(idsouboru);
+        m_slozky->prejdinasoubor(idsouboru);
 }
 
 void TForm1::nactirozlozeni() {
@@ -90,19 +88,15 @@ void TForm1::nactirozlozeni() {
     m_posini.cesta = m_programovaslozka.isEmpty() ? QString() : cesta(rozlozenisoubor);
     m_posini.rozlozeni->nacti(m_posini.cesta);
     m_posini.rozlozeni->obnovokno(this);
-    m_posini.rozlozeni->obnovsplitter(Splitter1);
-    m_posini.rozlozeni->obnovsplitter(usplitter);
+    m_slozky->obnovsplittery(*m_posini.rozlozeni);
+    m_uzivatele->obnovsplittery(*m_posini.rozlozeni);
 }
 
 void TForm1::obnovrozlozenigridu() {
     if (!m_posini.rozlozeni)
         return;
-    for (QTableView* grid : {slozkygrid, souborygrid, ugrid}) {
-        m_posini.rozlozeni->obnovgrid(grid);
-        const QVariant filtry = m_posini.rozlozeni->hodnota(grid->objectName(), klicfiltry);
-        if (filtry.isValid())
-            nastavfiltrygridu(grid, filtry);
-    }
+    m_slozky->obnovgridy(*m_posini.rozlozeni);
+    m_uzivatele->obnovgridy(*m_posini.rozlozeni);
     // The columns translated now that the lists have them.
     if (Tdm* dm = Tdm::instance())
         dm->prelozOkno(this);
@@ -113,14 +107,8 @@ void TForm1::zapamatujrozlozeni() {
         return;
     Trozlozeni& r = *m_posini.rozlozeni;
     r.ulozokno(this);
-    r.ulozsplitter(Splitter1);
-    r.ulozsplitter(usplitter);
-    for (QTableView* grid : {slozkygrid, souborygrid, ugrid}) {
-        if (grid->horizontalHeader()->count() == 0)
-            continue;
-        r.ulozgrid(grid);
-        r.nastavhodnotu(grid->objectName(), klicfiltry, filtrygridu(grid));
-    }
+    m_slozky->zapamatujrozlozeni(r);
+    m_uzivatele->zapamatujrozlozeni(r);
     m_posini.zapsat = true;
 }
 
@@ -144,20 +132,4 @@ TForm1::Tposini::~Tposini() {
         rozlozeni->zapis(cesta);
     } catch (const Chyba&) {
     }
-}
-
-QVariant TForm1::filtrygridu(QTableView* grid) const {
-    QVariantMap mapa;
-    const QMap<QString, QString> texty = filtry(grid);
-    for (auto it = texty.cbegin(); it != texty.cend(); ++it)
-        mapa.insert(it.key(), it.value());
-    return mapa;
-}
-
-void TForm1::nastavfiltrygridu(QTableView* grid, const QVariant& hodnota) {
-    QMap<QString, QString> texty;
-    const QVariantMap mapa = hodnota.toMap();
-    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
-        texty.insert(it.key(), it.value().toString());
-    setFiltry(grid, texty);
 }

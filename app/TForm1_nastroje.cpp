@@ -1,31 +1,18 @@
 #include "app/TForm1.h"
 
 #include "app/Tdm.h"
-#include "store/mazani.h"
-#include "store/seznam.h"
+#include "app/slozkypanel.h"
+#include "app/uzivatelepanel.h"
+#include "store/uloziste.h"
 #include "users/tuzivatel.h"
-
-#include <QSqlQueryModel>
-
-namespace {
-
-// A list whose statement is still half-read holds the database open for reading, and SQLite then refuses
-// to give pages back ("database table is locked"): load the rest first.
-void nactizbytek(Seznam* seznam) {
-    if (!seznam)
-        return;
-    QSqlQueryModel* model = seznam->model();
-    while (model->canFetchMore())
-        model->fetchMore();
-}
-
-} // namespace
 
 void TForm1::shrinkdb() {
     setStatus(message(18) + u' ' + message(35));
-    for (Seznam* seznam : {slozkyq, souboryq, uquery})
-        nactizbytek(seznam);
-    mazani::shrink(*m_connection);
+    // A list whose statement is still half-read holds the database open for reading, and SQLite then
+    // refuses to give pages back ("database table is locked"): load the rest first.
+    m_slozky->nactizbytek();
+    m_uzivatele->nactizbytek();
+    m_uloziste->shrink();
     setStatus(message(33));
 }
 
@@ -34,4 +21,19 @@ void TForm1::shrinkdbaExecute() {
     if (!jeadministrator(aktualniuzivatel()))
         return;
     shrinkdb();
+}
+
+void TForm1::prepocitejslozku(int idslozky) {
+    m_uloziste->prepocitejslozku(idslozky);
+}
+
+void TForm1::obnovdotaz(Seznam* seznam) {
+    if (seznam == m_uzivatele->uquery())
+        m_uzivatele->obnovdotaz();
+    else
+        m_slozky->obnovdotaz(seznam);
+}
+
+int TForm1::pocetuzivatelu() const {
+    return m_uzivatele->pocetuzivatelu();
 }

@@ -2,20 +2,19 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/slozkypanel.h"
+#include "app/uzivatelepanel.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
-#include "store/seznam.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTableView>
 
 namespace {
 
@@ -54,11 +53,7 @@ bool TForm1::FormCreate() {
     nactiini();
 
     try {
-        QString s = bezkoncuradku(nacticonnectionstring());
-        if (s.contains("SQLNCLI") && s.contains('"'))
-            s.remove('"');
-        s = upravconnectionstring(s);
-        m_connection->open(s);
+        m_connection->open(pripravconnectionstring(nacticonnectionstring()));
     } catch (const Chyba& e) {
         // Until the connection can be set up from the window, a failed connection ends the program.
         Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
@@ -78,26 +73,18 @@ bool TForm1::FormCreate() {
         otevriseznamy();
         obnovrozlozenigridu();
         prejdinaposledni();
-        // Widths saved from a far wider window make the user list unusable: start again from even ones.
-        QHeaderView* hlavicka = ugrid->horizontalHeader();
-        for (int v = 0; v < hlavicka->count(); ++v) {
-            const int sloupec = hlavicka->logicalIndex(v);
-            if (hlavicka->isSectionHidden(sloupec))
-                continue;
-            if (uquery->jeotevren() && ugrid->columnWidth(sloupec) > 1000)
-                nastavsirkysloupcu(ugrid, 150);
-            break;
-        }
+        m_uzivatele->srovnejsirky();
     });
     prihlasbezokna();
+    nastavakce();
     return !konec;
 }
 
 void TForm1::FormShow() {
     setWindowTitle(message(24) + ", " + message(23) + " " + m_connection->database() + " (" +
                    m_connection->server() + ")");
-    pc1->setCurrentWidget(sasts);
-    nastavviditelnost();
+    pc1->setCurrentWidget(m_slozky);
+    nastavakce();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -118,7 +105,7 @@ void TForm1::FormClose() {
     if (!QFileInfo::exists(cesta(sdlsoubor)))
         zapissdl(m_connection->connectionString());
     ulozini();
-    smazkopie();
+    m_slozky->smazkopie();
     zapamatujrozlozeni();
 }
 
@@ -139,7 +126,18 @@ bool TForm1::zapisudl(const QString& s) {
 }
 
 bool TForm1::vytvordb(const QString& dbname) {
-    return ::vytvordb(*m_connection, dbname, m_programovaslozka);
+    try {
+        ::vytvordb(*m_connection, dbname, m_programovaslozka);
+        return true;
+    } catch (const Chyba& e) {
+        Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
+        return false;
+    }
+}
+
+void TForm1::otevriseznamy() {
+    m_slozky->otevriseznamy();
+    m_uzivatele->otevriseznam();
 }
 
 bool TForm1::databazeexistuje(const QString& nazevdatabaze) {

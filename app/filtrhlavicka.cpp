@@ -1,6 +1,6 @@
 #include "app/filtrhlavicka.h"
 
-#include "store/filtr.h"
+#include "app/filtr.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

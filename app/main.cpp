@@ -2,7 +2,7 @@
 #include "app/Tdm.h"
 #include "app/qtpreklad.h"
 #include "app/ukonceni.h"
-#include "users/Tprihlasenif.h"
+#include "app/Tprihlasenif.h"
 
 #include <QApplication>
 

@@ -193,9 +193,9 @@ void Connection1::sessionSetup() {
 }
 
 void Connection1::ulozobsah(qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
-    ::ulozobsah(m_db, stroj(), idsouboru, zdroj, prubeh);
+    dialekt().ulozobsah(m_db, idsouboru, zdroj, prubeh);
 }
 
 void Connection1::nactiobsah(qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
-    ::nactiobsah(m_db, stroj(), idsouboru, cil, prubeh);
+    dialekt().nactiobsah(m_db, idsouboru, cil, prubeh);
 }

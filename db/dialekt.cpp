@@ -1,6 +1,7 @@
 #include "db/dialekt.h"
 
 #include "db/dialekty.h"
+#include "db/transakce.h"
 #include "util/chyba.h"
 
 #include <QFile>
@@ -119,17 +120,10 @@ QString Dialekt::skript() const {
 
 void Dialekt::vytvortabulky(QSqlDatabase& db) const {
     const QStringList prikazy = sql::rozdelskript(skript());
-    if (!db.transaction())
-        throw Chyba(db.lastError().text());
-    try {
-        for (const QString& prikaz : prikazy)
-            sql::provedprikaz(db, prikaz);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit())
-        throw Chyba(db.lastError().text());
+    Transakce transakce(db, transakceotevrena(db));
+    for (const QString& prikaz : prikazy)
+        sql::provedprikaz(db, prikaz);
+    transakce.potvrd();
 }
 
 QString Dialekt::dotazpocet(const QString& tabulka, const QString& pole) const {

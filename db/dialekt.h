@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/obsah.h"
 #include "db/stroj.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QVariant>
 #include <memory>
 
+class QIODevice;
 class QSqlDatabase;
 class QSqlQuery;
 
@@ -103,6 +105,19 @@ public:
     virtual QString prikazvlozsouboru(bool sprava) const;
     // The expression that appends :ppoznamka to the note column.
     virtual QString pripojpoznamku() const = 0;
+
+    // --- transactions and contents ---
+    // Whether a transaction is open on db; false where the engine cannot tell (the transaction guard
+    // then knows its own).
+    virtual bool transakceotevrena(QSqlDatabase& db) const;
+    // Replaces the content of the file idsouboru with what zdroj yields from its current position to its
+    // end. Runs inside the transaction open on db, if any, so the caller can make a row and its content one
+    // unit; otherwise in one of its own. Throws Chyba with the database's or device's message.
+    virtual void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const = 0;
+    // Writes the content of the file idsouboru to cil. A file without content writes nothing.
+    virtual void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const = 0;
+    // The size of the file's stored content in bytes (0 when it has none).
+    virtual qint64 velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const;
 
 protected:
     virtual QString zdrojskriptu() const = 0;

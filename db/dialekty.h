@@ -25,6 +25,9 @@ public:
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
     QString prikazvlozsouboru(bool sprava) const override;
+    void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
+    void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
+    qint64 velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const override;
 
     // The ODBC connection string for the database nazev (empty: master).
     QString odbcretezec(const QString& nazev) const;
@@ -62,6 +65,9 @@ public:
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString prikazzamceni(const QString& tabulka) const override;
     QString pripojpoznamku() const override;
+    bool transakceotevrena(QSqlDatabase& db) const override;
+    void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
+    void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
 
     // Host and port of the Data Source ("host", "host:port", "[v6 address]:port"); port 0 when not given.
     static QPair<QString, int> hostaport(const QString& server);
@@ -97,6 +103,9 @@ public:
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
     QString prikazprepocetslozky(int idslozky) const override;
+    bool transakceotevrena(QSqlDatabase& db) const override;
+    void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
+    void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
 
     // The file of the database nazev: the one whose name matches without regard to letter case, the exact
     // spelling first; empty when the folder holds none.

@@ -1,5 +1,6 @@
 #include "db/obsah.h"
 
+#include "db/dialekty.h"
 #include "db/obsah_p.h"
 #include "util/chyba.h"
 
@@ -58,27 +59,6 @@ void proved(QSqlQuery& q) {
         throw Chyba(q.lastError().text());
 }
 
-Transakce::Transakce(QSqlDatabase& db, bool uzotevrena) : m_db(db) {
-    if (uzotevrena)
-        return;
-    if (!m_db.transaction())
-        throw Chyba(m_db.lastError().text());
-    m_vlastni = true;
-}
-
-Transakce::~Transakce() {
-    if (m_vlastni)
-        m_db.rollback();
-}
-
-void Transakce::potvrd() {
-    if (!m_vlastni)
-        return;
-    if (!m_db.commit())
-        throw Chyba(m_db.lastError().text());
-    m_vlastni = false;
-}
-
 qint64 soucetdilu(QSqlDatabase& db, qint64 idsouboru) {
     QSqlQuery q(db);
     priprav(q, "select coalesce(sum(length(data)),0) from soubory_obsah where idsouboru=:pidsouboru");
@@ -91,35 +71,47 @@ qint64 soucetdilu(QSqlDatabase& db, qint64 idsouboru) {
 
 } // namespace obsah
 
-void ulozobsah(QSqlDatabase& db, Stroj stroj, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
-    switch (stroj) {
-    case Stroj::SQLite:
-        return obsah::ulozobsahsqlite(db, idsouboru, zdroj, prubeh);
-    case Stroj::PostgreSQL:
-        return obsah::ulozobsahpg(db, idsouboru, zdroj, prubeh);
-    case Stroj::SQLServer:
-        return obsah::ulozobsahmssql(db, idsouboru, zdroj, prubeh);
-    }
+// The dialects' content interface, each engine by its own code.
+
+
+bool Dialekt::transakceotevrena(QSqlDatabase&) const {
+    return false;
 }
 
-void nactiobsah(QSqlDatabase& db, Stroj stroj, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
-    switch (stroj) {
-    case Stroj::SQLite:
-        return obsah::nactiobsahsqlite(db, idsouboru, cil, prubeh);
-    case Stroj::PostgreSQL:
-        return obsah::nactiobsahpg(db, idsouboru, cil, prubeh);
-    case Stroj::SQLServer:
-        return obsah::nactiobsahmssql(db, idsouboru, cil, prubeh);
-    }
+qint64 Dialekt::velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const {
+    return obsah::soucetdilu(db, idsouboru);
 }
 
-qint64 velikostobsahu(QSqlDatabase& db, Stroj stroj, qint64 idsouboru) {
-    switch (stroj) {
-    case Stroj::SQLite:
-    case Stroj::PostgreSQL:
-        return obsah::soucetdilu(db, idsouboru);
-    case Stroj::SQLServer:
-        return obsah::velikostobsahumssql(db, idsouboru);
-    }
-    return 0;
+bool DialektSqlite::transakceotevrena(QSqlDatabase& db) const {
+    return obsah::transakceotevrenasqlite(db);
+}
+void DialektSqlite::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const {
+    obsah::ulozobsahsqlite(db, idsouboru, zdroj, prubeh);
+}
+void DialektSqlite::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const {
+    obsah::nactiobsahsqlite(db, idsouboru, cil, prubeh);
+}
+
+bool DialektPostgreSql::transakceotevrena(QSqlDatabase& db) const {
+    return obsah::transakceotevrenapg(db);
+}
+void DialektPostgreSql::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                                  const Prubeh& prubeh) const {
+    obsah::ulozobsahpg(db, idsouboru, zdroj, prubeh);
+}
+void DialektPostgreSql::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                                   const Prubeh& prubeh) const {
+    obsah::nactiobsahpg(db, idsouboru, cil, prubeh);
+}
+
+void DialektSqlServer::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                                 const Prubeh& prubeh) const {
+    obsah::ulozobsahmssql(db, idsouboru, zdroj, prubeh);
+}
+void DialektSqlServer::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                                  const Prubeh& prubeh) const {
+    obsah::nactiobsahmssql(db, idsouboru, cil, prubeh);
+}
+qint64 DialektSqlServer::velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const {
+    return obsah::velikostobsahumssql(db, idsouboru);
 }

@@ -3,6 +3,7 @@
 // Shared pieces of the per-engine content code (obsah_*.cpp); not for use elsewhere.
 
 #include "db/obsah.h"
+#include "db/transakce.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -21,27 +22,15 @@ qint64 celkemzdroje(const QIODevice& zdroj);
 void priprav(QSqlQuery& q, const QString& prikaz);
 void proved(QSqlQuery& q);
 
-// Commits at potvrd() and rolls back when left without it, but only a transaction it opened itself:
-// when the caller already has one open, the caller decides its fate.
-class Transakce {
-public:
-    Transakce(QSqlDatabase& db, bool uzotevrena);
-    ~Transakce();
-    Transakce(const Transakce&) = delete;
-    Transakce& operator=(const Transakce&) = delete;
-    void potvrd();
-
-private:
-    QSqlDatabase& m_db;
-    bool m_vlastni = false;
-};
-
 void ulozobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
 void nactiobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
 void ulozobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
 void nactiobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
 void ulozobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
 void nactiobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
+// Whether a transaction is open on the engine's own handle (SQLite, PostgreSQL).
+bool transakceotevrenasqlite(QSqlDatabase& db);
+bool transakceotevrenapg(QSqlDatabase& db);
 // Sum of the chunk sizes in soubory_obsah (SQLite and PostgreSQL).
 qint64 soucetdilu(QSqlDatabase& db, qint64 idsouboru);
 qint64 velikostobsahumssql(QSqlDatabase& db, qint64 idsouboru);

@@ -70,9 +70,21 @@ void zrus(PGconn* spojeni) {
 
 } // namespace
 
+bool transakceotevrenapg(QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    const char* typ = h.typeName();
+    if (!h.isValid() || (qstrcmp(typ, "PGconn*") != 0 && qstrcmp(typ, "pg_conn*") != 0))
+        return false;
+    PGconn* spojeni = *static_cast<PGconn* const*>(h.constData());
+    if (!spojeni)
+        return false;
+    const PGTransactionStatusType stav = PQtransactionStatus(spojeni);
+    return stav == PQTRANS_INTRANS || stav == PQTRANS_INERROR;
+}
+
 void ulozobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
     PGconn* spojeni = spojenipg(db);
-    Transakce transakce(db, PQtransactionStatus(spojeni) != PQTRANS_IDLE);
+    ::Transakce transakce(db, PQtransactionStatus(spojeni) != PQTRANS_IDLE);
 
     const QByteArray id = QByteArray::number(idsouboru);
     const char* hodnotyid[1] = {id.constData()};

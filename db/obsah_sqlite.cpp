@@ -10,10 +10,8 @@
 
 namespace obsah {
 
-namespace {
-
 // Qt does not tell whether a transaction is open; the engine does.
-bool transakceotevrena(QSqlDatabase& db) {
+bool transakceotevrenasqlite(QSqlDatabase& db) {
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         throw Chyba(QStringLiteral("The connection is not an SQLite connection."));
@@ -23,10 +21,8 @@ bool transakceotevrena(QSqlDatabase& db) {
     return sqlite3_get_autocommit(spojeni) == 0;
 }
 
-} // namespace
-
 void ulozobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
-    Transakce transakce(db, transakceotevrena(db));
+    ::Transakce transakce(db, transakceotevrenasqlite(db));
     QSqlQuery q(db);
     priprav(q, "delete from soubory_obsah where idsouboru=:pidsouboru");
     q.bindValue(":pidsouboru", idsouboru);

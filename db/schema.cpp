@@ -1,30 +1,22 @@
 #include "db/schema.h"
 
-#include "app/Hlaseni.h"
-#include "app/Tdm.h"
 #include "db/Connection1.h"
 #include "util/chyba.h"
 
 #include <QSqlQuery>
 
-bool vytvordb(Connection1& spojeni, const QString& dbname, const QString& programovaSlozka) {
-    try {
-        Dialekt::zkontrolujnazev(dbname);
-        const Dialekt& dialekt = spojeni.dialekt();
-        if (!spojeni.isOpen())
-            throw Chyba(QStringLiteral("There is no open database connection."));
-        // Read first, so a program without its script creates nothing.
-        dialekt.skript();
-        dialekt.vytvordatabazi(spojeni.db(), dbname, spojeni.connectionString().toLower(), programovaSlozka);
-        spojeni.switchDatabase(dbname);
-        for (const QString& prikaz : dialekt.prikazynovedatabaze())
-            sql::provedprikaz(spojeni.db(), prikaz);
-        dialekt.vytvortabulky(spojeni.db());
-        return true;
-    } catch (const Chyba& e) {
-        Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
-        return false;
-    }
+void vytvordb(Connection1& spojeni, const QString& dbname, const QString& programovaSlozka) {
+    Dialekt::zkontrolujnazev(dbname);
+    const Dialekt& dialekt = spojeni.dialekt();
+    if (!spojeni.isOpen())
+        throw Chyba(QStringLiteral("There is no open database connection."));
+    // Read first, so a program without its script creates nothing.
+    dialekt.skript();
+    dialekt.vytvordatabazi(spojeni.db(), dbname, spojeni.connectionString().toLower(), programovaSlozka);
+    spojeni.switchDatabase(dbname);
+    for (const QString& prikaz : dialekt.prikazynovedatabaze())
+        sql::provedprikaz(spojeni.db(), prikaz);
+    dialekt.vytvortabulky(spojeni.db());
 }
 
 bool databazeexistuje(Connection1& spojeni, const QString& nazevdatabaze) {

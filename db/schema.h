@@ -5,9 +5,9 @@
 class Connection1;
 
 // Creates the database dbname with the program's tables and leaves the connection on it. The name is
-// checked before anything is sent. Any failure shows its message in an error box and gives false; what
-// was done before it stays done.
-bool vytvordb(Connection1& spojeni, const QString& dbname, const QString& programovaSlozka);
+// checked before anything is sent. Throws Chyba at the first failure; what was done before it stays done
+// (the window's own vytvordb shows the message and gives false).
+void vytvordb(Connection1& spojeni, const QString& dbname, const QString& programovaSlozka);
 
 // True when the server (the folder, on SQLite) has a database of that name, letter case aside.
 bool databazeexistuje(Connection1& spojeni, const QString& nazevdatabaze);

@@ -168,3 +168,10 @@ QString bezkoncuradku(QString text) {
         text.chop(1);
     return text;
 }
+
+QString pripravconnectionstring(const QString& s) {
+    QString vysledek = bezkoncuradku(s);
+    if (vysledek.contains(QStringLiteral("SQLNCLI")) && vysledek.contains(u'"'))
+        vysledek.remove(u'"');
+    return upravconnectionstring(vysledek);
+}

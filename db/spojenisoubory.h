@@ -28,6 +28,11 @@ bool vytvorsdlsoubor(const QString& programovaSlozka, const QString& aktualniCon
 // The text without the line breaks (CR, LF) at its end.
 QString bezkoncuradku(QString text);
 
+// A connection string as a connection file gives it, made ready for the connection: the line break at its
+// end gone, the double quotes a Native Client provider cannot take removed, the keys the connection
+// cannot use left out (upravconnectionstring).
+QString pripravconnectionstring(const QString& s);
+
 // The pieces of reading a connection file, visible for tests.
 // Text of a file's bytes: the byte-order mark decides (UTF-8, UTF-16 LE, UTF-16 BE); without one valid
 // UTF-8 is UTF-8 and anything else Windows-1250, the code page such files are written in.

@@ -1,32 +1,29 @@
 #pragma once
 
-#include "util/chyba.h"
-
 #include <QSqlDatabase>
-#include <QSqlError>
 
-// A transaction on the shared connection that is rolled back unless confirmed, so an error never leaves
-// one open for the next command.
+class Connection1;
+
+// A transaction on a connection that is rolled back unless confirmed, so an error never leaves one open
+// for the next command. When a transaction is already open there (the caller's), the guard joins it: it
+// neither commits nor rolls back, and the caller decides the fate of the whole.
 class Transakce {
 public:
-    explicit Transakce(QSqlDatabase& db) : m_db(db) {
-        if (!m_db.transaction())
-            throw Chyba(m_db.lastError().text());
-    }
-    ~Transakce() {
-        if (m_otevrena)
-            m_db.rollback();
-    }
+    // Asks the connection's engine whether a transaction is open.
+    explicit Transakce(Connection1& spojeni);
+    // uzotevrena: the caller knows a transaction is open on db. A guard of this class still open on the
+    // same connection is joined either way.
+    Transakce(QSqlDatabase& db, bool uzotevrena);
+    ~Transakce();
     Transakce(const Transakce&) = delete;
     Transakce& operator=(const Transakce&) = delete;
 
-    void potvrd() {
-        if (!m_db.commit())
-            throw Chyba(m_db.lastError().text());
-        m_otevrena = false;
-    }
+    // Commits a transaction the guard opened itself; nothing for a joined one. Throws Chyba.
+    void potvrd();
+    // Whether the guard opened the transaction (and so ends it).
+    bool vlastni() const { return m_vlastni; }
 
 private:
     QSqlDatabase& m_db;
-    bool m_otevrena = true;
+    bool m_vlastni = false;
 };

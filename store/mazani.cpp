@@ -18,22 +18,26 @@ namespace mazani {
 void odstransoubor(Connection1& spojeni, qint64 idsouboru) {
     // A plain statement: a prepared one would be released only after the rollback of a failed delete, in
     // a transaction PostgreSQL has already aborted.
-    Transakce t(spojeni.db());
+    Transakce t(spojeni);
     sql::provedprikaz(spojeni.db(),
                       QStringLiteral("delete from soubory where id=") + QString::number(idsouboru));
     t.potvrd();
 }
 
 void odstransouboryslozky(Connection1& spojeni, qint64 idslozky) {
+    Transakce t(spojeni);
     sql::provedprikaz(spojeni.db(),
                       QStringLiteral("delete from soubory where idslozky=") + QString::number(idslozky));
+    t.potvrd();
 }
 
 void odstranslozku(Connection1& spojeni, qint64 idslozky) {
-    QSqlQuery q(spojeni.db());
-    sql::priprav(q, QStringLiteral("delete from slozky where id=:pid"));
-    q.bindValue(QStringLiteral(":pid"), idslozky);
-    sql::proved(q);
+    // The files and the folder go together or not at all: a failure half-way leaves the folder whole.
+    Transakce t(spojeni);
+    sql::provedprikaz(spojeni.db(),
+                      QStringLiteral("delete from soubory where idslozky=") + QString::number(idslozky));
+    sql::provedprikaz(spojeni.db(), QStringLiteral("delete from slozky where id=") + QString::number(idslozky));
+    t.potvrd();
 }
 
 qint64 nejvyssiidsouboru(Connection1& spojeni) {
@@ -57,7 +61,7 @@ qint64 resetujcitacsouboru(Connection1& spojeni) {
     }
     // Another workstation's insert between the read and the reset would otherwise leave the counter
     // below its id, and a later insert would collide with it.
-    Transakce t(spojeni.db());
+    Transakce t(spojeni);
     sql::provedprikaz(spojeni.db(), zamceni);
     const qint64 id = nejvyssiidsouboru(spojeni);
     dialekt.reseed(spojeni.db(), soubory, id);

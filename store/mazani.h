@@ -16,7 +16,7 @@ void odstransoubor(Connection1& spojeni, qint64 idsouboru);
 // Deletes every file of a folder with one statement.
 void odstransouboryslozky(Connection1& spojeni, qint64 idslozky);
 
-// Deletes the folder row itself (its files are deleted first by the caller).
+// Deletes the folder with its files, all in one transaction.
 void odstranslozku(Connection1& spojeni, qint64 idslozky);
 
 // The highest id left in soubory, 0 when the table is empty.

@@ -2,6 +2,7 @@
 
 #include "db/Connection1.h"
 #include "db/transakce.h"
+#include "store/velikost.h"
 #include "util/chyba.h"
 #include "util/tempadresar.h"
 
@@ -13,7 +14,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <cmath>
 
 namespace {
 
@@ -33,10 +33,6 @@ Otisk otisksouboru(const QString& cesta) {
     if (!hash.addData(&soubor))
         throw Chyba(soubor.errorString() + " (" + cesta + ")");
     return {soubor.size(), hash.result()};
-}
-
-double velikostvkb(qint64 bajtu) {
-    return std::round(static_cast<double>(bajtu) * 100.0 / 1024.0) / 100.0;
 }
 
 bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& prubeh) {
@@ -83,7 +79,7 @@ bool zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil,
     if (!soubor.open(QIODevice::ReadOnly))
         throw Chyba(soubor.errorString() + " (" + kopie.cesta + ")");
 
-    Transakce transakce(spojeni.db());
+    Transakce transakce(spojeni);
     {
         // The update comes first: it locks the row, so nobody can replace it before the check below.
         QSqlQuery q(spojeni.db());
@@ -91,7 +87,7 @@ bool zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil,
                         "where id=:pid and nazevsouboru=:pnazevsouboru");
         q.bindValue(":pupravil", upravil);
         q.bindValue(":pzmeneno", zmeneno);
-        q.bindValue(":pvelikost", velikostvkb(soubor.size()));
+        q.bindValue(":pvelikost", velikostkb(soubor.size()));
         q.bindValue(":pid", kopie.id);
         q.bindValue(":pnazevsouboru", kopie.nazevsouboru);
         sql::proved(q);

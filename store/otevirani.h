@@ -50,9 +50,6 @@ bool zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil,
 // Removes the copy with its folder.
 void smazkopii(const Kopie& kopie);
 
-// A size in bytes as the stored kilobytes, rounded to two places.
-double velikostvkb(qint64 bajtu);
-
 // The copies one window has written for opened files and for dragging out, each kept until the user is
 // done with it; a watcher tells when a copy being edited changes.
 class Otevrenekopie : public QObject {

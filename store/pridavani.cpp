@@ -2,6 +2,7 @@
 
 #include "db/Connection1.h"
 #include "db/transakce.h"
+#include "store/velikost.h"
 #include "util/chyba.h"
 
 #include <QDir>
@@ -22,19 +23,6 @@ QString odvodprava(const QString& pravaslozky) {
     return prava;
 }
 
-qint64 velikostvsetinach(qint64 bajtu) {
-    // Whole kilobytes and the rest apart, so that no product can overflow.
-    const qint64 cele = bajtu / 1024;
-    const qint64 zbytek = bajtu % 1024;
-    const qint64 desetitisiciny = cele * 10000 + (zbytek * 10000 + 512) / 1024;
-    return (desetitisiciny + 50) / 100;
-}
-
-QString velikostkb(qint64 bajtu) {
-    const qint64 setiny = velikostvsetinach(bajtu);
-    return QStringLiteral("%1.%2").arg(setiny / 100).arg(setiny % 100, 2, 10, QLatin1Char('0'));
-}
-
 qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& prubeh) {
     QFile f(soubor.cesta);
     if (!f.open(QIODevice::ReadOnly))
@@ -42,11 +30,10 @@ qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& 
     // The size of what was opened, so that a file replaced since it was chosen is measured as read.
     const qint64 velikost = f.size();
 
-    QSqlDatabase& db = spojeni.db();
     // The statement goes after the transaction is ended: a statement of an aborted transaction cannot
     // be released.
-    QSqlQuery q(db);
-    Transakce transakce(db);
+    QSqlQuery q(spojeni.db());
+    Transakce transakce(spojeni);
     sql::priprav(q, spojeni.dialekt().prikazvlozsouboru(soubor.prava.has_value()));
     q.bindValue(":pidslozky", soubor.idslozky);
     q.bindValue(":pnazevsouboru", nazevcasti(soubor.cesta));

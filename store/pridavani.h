@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/obsah.h"
+#include "store/velikost.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,12 +17,6 @@ QString nazevcasti(const QString& cesta);
 // The rights string of a file added into a folder with the rights pravaslozky: its first "d" (lower case,
 // one occurrence only) turned into "-".
 QString odvodprava(const QString& pravaslozky);
-
-// A size in bytes as kilobytes with two decimal places, the way the column velikost keeps it: the bytes
-// divided by 1024, taken to four places and then to two, each half away from zero. Counted in 64 bits.
-qint64 velikostvsetinach(qint64 bajtu);
-// The same as decimal text ("1.50", "0.98", "0.00"), bound as is so that no binary fraction comes between.
-QString velikostkb(qint64 bajtu);
 
 // One file to store.
 struct Novysoubor {

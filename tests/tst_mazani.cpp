@@ -5,7 +5,7 @@
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
 #include "store/mazani.h"
-#include "store/seznam.h"
+#include "app/seznam.h"
 #include "support/testfixture.h"
 #include "users/tuzivatel.h"
 #include "util/chyba.h"

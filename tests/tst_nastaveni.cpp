@@ -5,7 +5,7 @@
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
-#include "store/seznam.h"
+#include "app/seznam.h"
 #include "support/testfixture.h"
 #include "users/inisoubor.h"
 #include "users/nastaveni.h"

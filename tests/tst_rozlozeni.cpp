@@ -4,7 +4,7 @@
 #include "app/rozlozeni.h"
 #include "db/Connection1.h"
 #include "db/spojenisoubory.h"
-#include "store/seznam.h"
+#include "app/seznam.h"
 #include "support/testfixture.h"
 
 #include <QFile>

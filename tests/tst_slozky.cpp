@@ -5,7 +5,7 @@
 #include "db/dialekt.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
-#include "store/seznam.h"
+#include "app/seznam.h"
 #include "support/modalniodpoved.h"
 #include "support/testfixture.h"
 #include "users/tuzivatel.h"

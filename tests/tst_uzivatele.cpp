@@ -6,7 +6,7 @@
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
-#include "store/seznam.h"
+#include "app/seznam.h"
 #include "support/testfixture.h"
 #include "users/prihlaseni.h"
 #include "users/tuzivatel.h"

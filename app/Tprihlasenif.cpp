@@ -1,10 +1,9 @@
-#include "users/Tprihlasenif.h"
+#include "app/Tprihlasenif.h"
 
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "db/Connection1.h"
-#include "store/seznam.h"
 #include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
 
@@ -86,7 +85,7 @@ void Tprihlasenif::PotvrditbClick() {
 }
 
 void Tprihlasenif::potvrdit() {
-    if (m_form->uquery->pocetradku() == 0) {
+    if (m_form->pocetuzivatelu() == 0) {
         prihlasjakovestavenyadministrator();
         accept();
         return;

@@ -1,5 +1,6 @@
-#include "store/seznam.h"
+#include "app/seznam.h"
 
+#include "db/Connection1.h"
 #include "util/chyba.h"
 
 #include <QSqlError>
@@ -14,8 +15,8 @@ Seznam::Seznam(const QString& nazev, const QString& prikaz, QObject* parent)
     m_proxy.setSourceModel(&m_model);
 }
 
-void Seznam::otevri(const QSqlDatabase& db, const QVariantMap& parametry) {
-    QSqlQuery q(db);
+void Seznam::otevri(Connection1& spojeni, const QVariantMap& parametry) {
+    QSqlQuery q(spojeni.db());
     if (!q.prepare(m_prikaz))
         throw Chyba(q.lastError().text());
     for (auto it = parametry.cbegin(); it != parametry.cend(); ++it)
@@ -23,7 +24,7 @@ void Seznam::otevri(const QSqlDatabase& db, const QVariantMap& parametry) {
     if (!q.exec())
         throw Chyba(q.lastError().text());
     const bool bezsloupcu = m_model.columnCount() == 0;
-    m_model.setDatabase(db);
+    m_model.setSpojeni(&spojeni);
     m_model.setQuery(std::move(q));
     if (m_model.lastError().isValid())
         throw Chyba(m_model.lastError().text());
@@ -41,7 +42,7 @@ void Seznam::otevri(const QSqlDatabase& db, const QVariantMap& parametry) {
 
 void Seznam::zavri() {
     m_model.clear();
-    m_model.setDatabase(QSqlDatabase());
+    m_model.setSpojeni(nullptr);
     m_otevren = false;
 }
 

@@ -1,9 +1,8 @@
-#include "store/editovatelnymodel.h"
+#include "app/editovatelnymodel.h"
 
-#include "db/dialekt.h"
+#include "store/slozky.h"
 #include "util/chyba.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -70,23 +69,7 @@ bool Teditovatelnymodel::setData(const QModelIndex& index, const QVariant& value
 }
 
 QVariant Teditovatelnymodel::zapis(qint64 id, const QString& pole, const QVariant& hodnota) {
-    // The table and field names are the program's own, checked against the editable list.
-    if (!m_upravitelna.contains(pole))
+    if (!m_upravitelna.contains(pole) || !m_spojeni)
         throw Chyba(QStringLiteral("%1: %2").arg(m_tabulka, pole));
-    const QString parametr = ":p" + pole;
-    QSqlQuery q(m_db);
-    sql::priprav(q, "update " + m_tabulka + " set " + pole + "=" + parametr + " where id=:pid");
-    q.bindValue(parametr, hodnota);
-    q.bindValue(":pid", id);
-    sql::proved(q);
-    q.finish();
-
-    QSqlQuery cteni(m_db);
-    sql::priprav(cteni, "select " + pole + " from " + m_tabulka + " where id=:pid");
-    cteni.bindValue(":pid", id);
-    sql::proved(cteni);
-    // A row another workstation deleted meanwhile keeps showing what was typed.
-    const QVariant ulozena = cteni.next() ? cteni.value(0) : hodnota;
-    cteni.finish();
-    return ulozena;
+    return zapispole(*m_spojeni, m_tabulka, pole, id, hodnota);
 }

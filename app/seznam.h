@@ -1,13 +1,13 @@
 #pragma once
 
-#include "store/editovatelnymodel.h"
-#include "store/filtr.h"
+#include "app/editovatelnymodel.h"
+#include "app/filtr.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
-class QSqlDatabase;
+class Connection1;
 
 // One list of the window: the rows of one statement, shown through a proxy that sorts and filters. Some
 // of its fields may be editable in the grid (model()->nastavupravy).
@@ -17,7 +17,7 @@ public:
     Seznam(const QString& nazev, const QString& prikaz, QObject* parent = nullptr);
 
     // Runs the statement with the given named parameters and loads every row. Throws Chyba.
-    void otevri(const QSqlDatabase& db, const QVariantMap& parametry = {});
+    void otevri(Connection1& spojeni, const QVariantMap& parametry = {});
     void zavri();
     bool jeotevren() const { return m_otevren; }
 

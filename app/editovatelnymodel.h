@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QHash>
-#include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QStringList>
+
+class Connection1;
 
 // The rows of a list statement, some of whose fields the user may edit in the grid. A committed edit is
 // written to its table at once, by the row's id, and the row shows the stored value afterwards without
@@ -16,7 +17,7 @@ public:
     // The table the rows come from and the fields that may be edited; none by default.
     void nastavupravy(const QString& tabulka, const QStringList& pole);
     // The connection the writes go over; set by whoever runs the statement.
-    void setDatabase(const QSqlDatabase& db) { m_db = db; }
+    void setSpojeni(Connection1* spojeni) { m_spojeni = spojeni; }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -34,7 +35,7 @@ private:
 
     QString m_tabulka;
     QStringList m_upravitelna;
-    QSqlDatabase m_db;
+    Connection1* m_spojeni = nullptr;
     // Values written since the statement last ran, by model row and column.
     QHash<quint64, QVariant> m_zapsane;
 };

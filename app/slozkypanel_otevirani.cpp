@@ -1,20 +1,20 @@
-#include "app/TForm1.h"
+// Opening a stored file with write-back, the editing bar, and the copies of a run.
+#include "app/slozkypanel.h"
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
 #include "app/editacebar.h"
-#include "db/Connection1.h"
+#include "app/okno.h"
+#include "app/seznam.h"
 #include "store/otevirani.h"
-#include "store/seznam.h"
 #include "store/ukladani.h"
+#include "store/uloziste.h"
 #include "users/tuzivatel.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
 
-#include <QBoxLayout>
 #include <QDateTime>
 #include <QPointer>
-#include <QTabWidget>
 
 namespace {
 
@@ -29,7 +29,7 @@ QString textnahrazen() {
 
 } // namespace
 
-Otevrenekopie* TForm1::kopie() {
+Otevrenekopie* Tslozkypanel::kopie() {
     if (!m_kopie) {
         m_kopie = new Otevrenekopie(this);
         connect(m_kopie, &Otevrenekopie::zmena, this, [this](int klic, bool zmenena) {
@@ -40,32 +40,32 @@ Otevrenekopie* TForm1::kopie() {
     return m_kopie;
 }
 
-void TForm1::otevritsouboraExecute() {
-    if (souboryq->pocetradku() == 0)
+void Tslozkypanel::otevritsoubor() {
+    if (m_souboryq->pocetradku() == 0)
         return;
     const qint64 id = idaktualnihosouboru();
-    const int radek = souboryq->radeksid(id);
-    if (id <= 0 || radek < 0 || souboryq->hodnota(radek, "nazevsouboru").toString().isEmpty())
+    const int radek = m_souboryq->radeksid(id);
+    if (id <= 0 || radek < 0 || m_souboryq->hodnota(radek, "nazevsouboru").toString().isEmpty())
         return;
 
-    setStatus(message(50) + " " + message(35));
+    m_okno.setStatus(message(50) + " " + message(35));
     Kopie k;
-    if (!vytvorkopii(connection(), id, k))
+    if (!m_okno.uloziste().vytvorkopii(id, k))
         throw Chyba(QStringLiteral("Soubor už v databázi není."));
     const int klic = kopie()->pridej(k);
-    setStatus({});
+    m_okno.setStatus({});
 
     // Other commands run while the program is waited for; the window may even close meanwhile.
-    QPointer<TForm1> okno(this);
+    QPointer<Tslozkypanel> panel(this);
     Spusteni spusteni;
     try {
         spusteni = spustacekej(k.cesta, {}, k.slozka);
     } catch (...) {
-        if (okno)
+        if (panel)
             m_kopie->odeber(klic);
         throw;
     }
-    if (!okno || spusteni.preruseno || !m_kopie->zaznam(klic))
+    if (!panel || spusteni.preruseno || !m_kopie->zaznam(klic))
         return;
     if (!spusteni.proces || (spusteni.trvani < predani && !m_kopie->zmenena(klic))) {
         ukazeditaci(klic);
@@ -76,7 +76,7 @@ void TForm1::otevritsouboraExecute() {
 
 // Compares the copy with what was written and, when it changed and the user agrees, writes it back; then
 // the copy goes, and the lists show the same file again with its folder's size recomputed.
-void TForm1::dokoncikopii(int klic) {
+void Tslozkypanel::dokoncikopii(int klic) {
     Otevrenekopie::Zaznam* z = kopie()->zaznam(klic);
     if (!z)
         return;
@@ -94,23 +94,24 @@ void TForm1::dokoncikopii(int klic) {
     m_kopie->odeber(klic);
     if (editacebar)
         editacebar->odeber(klic);
-    prepocitejslozku(static_cast<int>(k.idslozky));
-    obnovdotaz(slozkyq);
-    prejdinasoubor(k.id);
-    setStatus({});
+    Zmena zmena;
+    zmena.idslozky = k.idslozky;
+    zmena.soubory.append(k.id);
+    obnov(zmena);
+    m_okno.setStatus({});
 }
 
 // True when the copy went into its row. A row that is no longer the file that was opened keeps its
 // content; the user is told and may save the copy elsewhere instead.
-bool TForm1::zapiskopii(int klic) {
+bool Tslozkypanel::zapiskopii(int klic) {
     Otevrenekopie::Zaznam* z = kopie()->zaznam(klic);
     if (!z)
         return false;
     const Kopie k = z->kopie;
-    setStatus(message(51) + " " + message(35));
-    const bool zapsano = zapiszpet(connection(), k, aktualniuzivatel().jmeno, QDateTime::currentDateTime());
-    setStatus({});
-    if (zapsano)
+    m_okno.setStatus(message(51) + " " + message(35));
+    const Zmena zmena = m_okno.uloziste().zapiszpet(k, aktualniuzivatel().jmeno, QDateTime::currentDateTime());
+    m_okno.setStatus({});
+    if (zmena.zapsano)
         return true;
     if (Hlaseni::show(textnahrazen(), message(3), Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
         const QString cil = vyberulozeni(bezpecnynazev(k.nazevsouboru));
@@ -120,31 +121,30 @@ bool TForm1::zapiskopii(int klic) {
     return false;
 }
 
-void TForm1::ukazeditaci(int klic) {
+void Tslozkypanel::ukazeditaci(int klic) {
     Otevrenekopie::Zaznam* z = kopie()->zaznam(klic);
     if (!z)
         return;
     m_kopie->edituj(klic);
     if (!editacebar) {
-        editacebar = new Teditacebar(centralWidget());
+        editacebar = new Teditacebar(this);
         // Between the tabs and the progress and status bars.
-        if (auto* rozlozeni = qobject_cast<QBoxLayout*>(centralWidget()->layout()))
-            rozlozeni->insertWidget(rozlozeni->indexOf(pc1) + 1, editacebar);
+        m_okno.vlozlistu(editacebar);
         connect(editacebar, &Teditacebar::hotovo, this,
-                [this](int k) { proved([this, k] { editacehotovo(k); }); });
+                [this](int k) { m_okno.proved([this, k] { editacehotovo(k); }); });
         connect(editacebar, &Teditacebar::zahodit, this,
-                [this](int k) { proved([this, k] { editacezahodit(k); }); });
+                [this](int k) { m_okno.proved([this, k] { editacezahodit(k); }); });
     }
     editacebar->pridej(klic, z->kopie.nazevsouboru);
     z->zmenena = m_kopie->zmenena(klic);
     editacebar->nastavzmenu(klic, z->zmenena);
 }
 
-void TForm1::editacehotovo(int klic) {
+void Tslozkypanel::editacehotovo(int klic) {
     dokoncikopii(klic);
 }
 
-void TForm1::editacezahodit(int klic) {
+void Tslozkypanel::editacezahodit(int klic) {
     if (!kopie()->zaznam(klic))
         return;
     // A changed copy is never thrown away without asking.
@@ -157,7 +157,7 @@ void TForm1::editacezahodit(int klic) {
         editacebar->odeber(klic);
 }
 
-void TForm1::smazkopie() {
+void Tslozkypanel::smazkopie() {
     if (m_kopie) {
         for (const int klic : m_kopie->klice()) {
             Otevrenekopie::Zaznam* z = m_kopie->zaznam(klic);

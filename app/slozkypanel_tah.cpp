@@ -1,14 +1,18 @@
-#include "app/TForm1.h"
+// Files dropped on the file grid, files dragged out of it, and saving a copy.
+#include "app/slozkypanel.h"
 
 #include "app/Tdm.h"
+#include "app/okno.h"
+#include "app/seznam.h"
 #include "store/otevirani.h"
-#include "store/seznam.h"
 #include "store/ukladani.h"
+#include "store/uloziste.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
 
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -29,47 +33,113 @@ constexpr int nejvicenazvu = 5;
 
 } // namespace
 
-// The drag source of the file grid: reads the grid's mouse on its viewport, which exists once the window
-// is built; it registers there when the window is first polished, before it can ever be shown.
-class Tdropfilesource : public QObject {
+// The drop target of the file grid: file lists (text/uri-list) from other programs, dropped as a copy or a
+// link, never moved. Drops arrive on the grid's viewport.
+class Tslozkypanel::Tdropfiletarget : public QObject {
 public:
-    explicit Tdropfilesource(TForm1* form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+    Tdropfiletarget(Tslozkypanel* panel, QTableView* grid) : QObject(panel), m_panel(panel), m_grid(grid) {
+        grid->viewport()->setAcceptDrops(true);
+        grid->viewport()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* udalost) override {
-        if (objekt == m_form) {
-            if (udalost->type() == QEvent::Polish && !m_viewport && m_form->souborygrid) {
-                m_viewport = m_form->souborygrid->viewport();
-                m_viewport->installEventFilter(this);
-                m_form->removeEventFilter(this);
-            }
-            return false;
-        }
-        if (objekt != m_viewport)
+        if (objekt != m_grid->viewport())
             return false;
         switch (udalost->type()) {
-        case QEvent::MouseButtonPress:
-            m_form->souborygridMouseDown(static_cast<QMouseEvent*>(udalost));
-            return false;
-        case QEvent::MouseMove:
-            return m_form->souborygridMouseMove(static_cast<QMouseEvent*>(udalost));
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(udalost);
+            if (prijmout(e))
+                e->accept();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(udalost);
+            if (!prijmout(e)) {
+                e->ignore();
+                return true;
+            }
+            e->accept();
+            QStringList nazvy;
+            for (const QUrl& url : e->mimeData()->urls())
+                nazvy << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+            // Stored after the drop has been answered, so the program the files came from is not held.
+            QMetaObject::invokeMethod(
+                m_panel,
+                [panel = m_panel, nazvy] {
+                    panel->m_okno.proved([panel, nazvy] { panel->dropfiletargetDrop(nazvy); });
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
         default:
             return false;
         }
     }
 
 private:
-    TForm1* m_form;
-    QWidget* m_viewport = nullptr;
+    // Sets the drop action and says whether the drop is taken: a list of files offered for copying or
+    // linking. Rows dragged out of this same grid are not taken back as new files.
+    bool prijmout(QDropEvent* e) const {
+        if (!e->mimeData() || !e->mimeData()->hasUrls() || e->mimeData()->urls().isEmpty())
+            return false;
+        if (auto* zdroj = qobject_cast<QWidget*>(e->source()))
+            if (zdroj == m_grid || m_grid->isAncestorOf(zdroj))
+                return false;
+        const Qt::DropActions mozne = e->possibleActions();
+        if (e->proposedAction() == Qt::CopyAction || e->proposedAction() == Qt::LinkAction)
+            e->setDropAction(e->proposedAction());
+        else if (mozne & Qt::CopyAction)
+            e->setDropAction(Qt::CopyAction);
+        else if (mozne & Qt::LinkAction)
+            e->setDropAction(Qt::LinkAction);
+        else
+            return false;
+        return true;
+    }
+
+    Tslozkypanel* m_panel;
+    QTableView* m_grid;
 };
 
-QObject* TForm1::vytvordropfilesource() {
-    return new Tdropfilesource(this);
+// The drag source of the file grid: reads the grid's mouse on its viewport.
+class Tslozkypanel::Tdropfilesource : public QObject {
+public:
+    Tdropfilesource(Tslozkypanel* panel, QTableView* grid) : QObject(panel), m_panel(panel), m_grid(grid) {
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* udalost) override {
+        if (objekt != m_grid->viewport())
+            return false;
+        switch (udalost->type()) {
+        case QEvent::MouseButtonPress:
+            m_panel->souborygridMouseDown(static_cast<QMouseEvent*>(udalost));
+            return false;
+        case QEvent::MouseMove:
+            return m_panel->souborygridMouseMove(static_cast<QMouseEvent*>(udalost));
+        default:
+            return false;
+        }
+    }
+
+private:
+    Tslozkypanel* m_panel;
+    QTableView* m_grid;
+};
+
+void Tslozkypanel::pripojtahy() {
+    new Tdropfiletarget(this, souborygrid);
+    new Tdropfilesource(this, souborygrid);
 }
 
-QString TForm1::vyberulozeni(const QString& nazev) {
+QString Tslozkypanel::vyberulozeni(const QString& nazev) {
     if (!sd1) {
-        sd1 = new QFileDialog(this);
+        sd1 = new QFileDialog(window());
         sd1->setObjectName("sd1");
         sd1->setAcceptMode(QFileDialog::AcceptSave);
         sd1->setFileMode(QFileDialog::AnyFile);
@@ -82,14 +152,14 @@ QString TForm1::vyberulozeni(const QString& nazev) {
     return sd1->selectedFiles().constFirst();
 }
 
-void TForm1::ulozitsouborjakoaExecute() {
-    if (souboryq->pocetradku() == 0)
+void Tslozkypanel::ulozitsouborjako() {
+    if (m_souboryq->pocetradku() == 0)
         return;
     const qint64 id = idaktualnihosouboru();
-    const int radek = souboryq->radeksid(id);
-    if (id <= 0 || radek < 0 || souboryq->hodnota(radek, "nazevsouboru").toString().isEmpty())
+    const int radek = m_souboryq->radeksid(id);
+    if (id <= 0 || radek < 0 || m_souboryq->hodnota(radek, "nazevsouboru").toString().isEmpty())
         return;
-    const QString nazev = ulozenynazev(connection(), id);
+    const QString nazev = m_okno.uloziste().ulozenynazev(id);
     if (nazev.isNull())
         throw Chyba(QStringLiteral("Soubor už v databázi není."));
     if (nazev.isEmpty())
@@ -97,15 +167,15 @@ void TForm1::ulozitsouborjakoaExecute() {
     const QString cil = vyberulozeni(bezpecnynazev(nazev));
     if (cil.isEmpty())
         return;
-    ulozsouborjako(connection(), id, cil);
+    m_okno.uloziste().ulozjako(id, cil);
 }
 
-void TForm1::souborygridMouseDown(QMouseEvent*) {
+void Tslozkypanel::souborygridMouseDown(QMouseEvent*) {
     // The grid's own row selection applies; a new press starts a new detection.
     m_tahdetekce = false;
 }
 
-bool TForm1::souborygridMouseMove(QMouseEvent* e) {
+bool Tslozkypanel::souborygridMouseMove(QMouseEvent* e) {
     if (!(e->buttons() & Qt::LeftButton)) {
         m_tahdetekce = false;
         return false;
@@ -129,7 +199,7 @@ bool TForm1::souborygridMouseMove(QMouseEvent* e) {
         return true;
     m_tahdetekce = false;
 
-    proved([this] {
+    m_okno.proved([this] {
         QMimeData* data = datatahusouboru();
         if (data) {
             QStringList nazvy;
@@ -138,30 +208,29 @@ bool TForm1::souborygridMouseMove(QMouseEvent* e) {
             // Qt deletes the drag when it is over; the drop target copies the files.
             auto* tah = new QDrag(souborygrid->viewport());
             tah->setMimeData(data);
-            const QPixmap obraz = DropFileSourceGetDragImage(nazvy);
-            tah->setPixmap(obraz);
+            tah->setPixmap(DropFileSourceGetDragImage(nazvy));
             tah->setHotSpot(QPoint(-12, -12));
             tah->exec(Qt::CopyAction, Qt::CopyAction);
         }
-        setStatus(message(54));
+        m_okno.setStatus(message(54));
     });
     return true;
 }
 
-QMimeData* TForm1::datatahusouboru() {
+QMimeData* Tslozkypanel::datatahusouboru() {
     QItemSelectionModel* vyber = souborygrid->selectionModel();
     const QModelIndexList radky = vyber->selectedRows();
     const int sloupec = souborygrid->currentIndex().isValid() ? souborygrid->currentIndex().column() : 0;
     QStringList cesty;
     for (const QModelIndex& index : radky) {
         vyber->setCurrentIndex(index.siblingAtColumn(sloupec), QItemSelectionModel::NoUpdate);
-        const int radek = souboryq->proxy()->mapToSource(index).row();
-        const qint64 id = souboryq->hodnota(radek, "id").toLongLong();
-        setStatus(message(53) + " " + souboryq->hodnota(radek, "nazevsouboru").toString() + " " +
-                  message(35));
+        const int radek = m_souboryq->proxy()->mapToSource(index).row();
+        const qint64 id = m_souboryq->hodnota(radek, "id").toLongLong();
+        m_okno.setStatus(message(53) + " " + m_souboryq->hodnota(radek, "nazevsouboru").toString() + " " +
+                         message(35));
         Kopie k;
         // A file another workstation has deleted meanwhile is not offered.
-        if (!vytvorkopii(connection(), id, k))
+        if (!m_okno.uloziste().vytvorkopii(id, k))
             continue;
         // Dropped copies may be read by their target long after the drop: they stay until the program ends.
         kopie()->pridejtah(k.slozka);
@@ -170,7 +239,7 @@ QMimeData* TForm1::datatahusouboru() {
     return cesty.isEmpty() ? nullptr : datatahu(cesty);
 }
 
-QPixmap TForm1::DropFileSourceGetDragImage(const QStringList& nazvy) const {
+QPixmap Tslozkypanel::DropFileSourceGetDragImage(const QStringList& nazvy) const {
     QStringList radky;
     if (nazvy.size() <= nejvicenazvu) {
         radky = nazvy;

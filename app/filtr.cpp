@@ -1,4 +1,4 @@
-#include "store/filtr.h"
+#include "app/filtr.h"
 
 #include <QCollator>
 #include <QDateTime>

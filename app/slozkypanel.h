@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QMap>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QFileDialog;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QMouseEvent;
+class QSplitter;
+class QTableView;
+class Otevrenekopie;
+class Seznam;
+class Teditacebar;
+class Tokno;
+class Trozlozeni;
+struct Zmena;
+
+// The tab "složky a soubory" (objectName "sasts"): the folder grid above the file grid of the current
+// folder, their filters and context menus, adding files by the dialog and by a drop, opening with
+// write-back and the editing bar, saving a copy, dragging files out, and deleting. It works through the
+// window's store service and re-reads its lists from what an operation says it changed.
+class Tslozkypanel : public QWidget {
+    Q_OBJECT
+public:
+    Tslozkypanel(Tokno& okno, QWidget* parent);
+    ~Tslozkypanel() override;
+
+    // The folder list and the current folder's file list.
+    Seznam* slozkyq() const { return m_slozkyq; }
+    Seznam* souboryq() const { return m_souboryq; }
+
+    // Opens both lists on the first folder.
+    void otevriseznamy();
+    // Re-opens a list and puts it back on the row it was on (by id); the first row when that is gone.
+    // Re-opening the folder list re-queries the file list too, keeping its row and selection.
+    void obnovdotaz(Seznam* seznam);
+    // Re-reads what an operation of the store changed, keeping the rows, and shows its last file.
+    void obnov(const Zmena& zmena);
+    // Releases the statements the lists hold on the connection.
+    void zavriseznamy();
+    // Loads the rest of the half-read statements (SQLite keeps pages while one is open).
+    void nactizbytek();
+
+    qint64 idaktualnislozky() const;
+    qint64 idaktualnihosouboru() const;
+    bool prejdinaslozku(qint64 id);
+    bool prejdinasoubor(qint64 id);
+    int pocetslozek() const;
+    int pocetsouboru() const;
+
+    // The commands of the panel, run by the window's actions.
+    void pridatslozku();
+    void odstranitslozku();
+    void pridatsoubor();
+    void odstranitsoubor();
+    void odstranitsoubory();
+    void otevritsoubor();
+    void ulozitsouborjako();
+    void vbrsloupc1();
+    void vbrsloupc2();
+
+    // Files dropped on the file grid, as full paths in the order the drag source lists them: refuses what
+    // is not a file (message 34 each), stores the rest in the current folder, re-reads the lists.
+    void dropfiletargetDrop(const QStringList& soubory);
+    // Stores every file of seznam in the folder idslozky, with a status text per file.
+    void souborydodb(const QStringList& seznam, qint64 idslozky);
+    // Deletes every file of the folder, resets the key counter, shrinks, re-reads the file list and shows
+    // message 17.
+    void odstranitsouboryslozky(qint64 idslozky);
+
+    // The editing bar's buttons for the copy of key klic, and the removal of every copy at closing (a
+    // changed copy is offered for writing back first).
+    void editacehotovo(int klic);
+    void editacezahodit(int klic);
+    void smazkopie();
+
+    // Fresh copies of the selected files as text/uri-list, with a status text per file; null when none
+    // of them is in the database any more. The picture under the pointer while dragging.
+    QMimeData* datatahusouboru();
+    QPixmap DropFileSourceGetDragImage(const QStringList& nazvy) const;
+    // The file grid's mouse, in viewport coordinates; true when a move was taken for a drag.
+    void souborygridMouseDown(QMouseEvent* e);
+    bool souborygridMouseMove(QMouseEvent* e);
+
+    // The layout of "pos.ini": splitters, grids and their filters.
+    void obnovsplittery(const Trozlozeni& r);
+    void obnovgridy(const Trozlozeni& r);
+    void zapamatujrozlozeni(Trozlozeni& r) const;
+    // Every filter text of a grid ("slozkygrid", "souborygrid") by the objectName of its field; setFiltry
+    // puts such texts back and ignores names the grid does not have.
+    QMap<QString, QString> filtry(const QString& grid) const;
+    void setFiltry(const QString& grid, const QMap<QString, QString>& filtry);
+    // The fields whose columns the column chooser offers for the grid.
+    QStringList vybersloupcu(const QString& grid) const;
+
+Q_SIGNALS:
+    // The current folder or file changed, or a list was re-read.
+    void zmenaradku();
+
+private:
+    class Tdropfiletarget;
+    class Tdropfilesource;
+
+    void vytvorgridy();
+    void vytvorpopup();
+    void vytvorfiltry();
+    void pripojtahy();
+    void otevrisoubory();
+    void prejdinaslozkupodlenazvu(const QString& nazev);
+    QTableView* gridseznamu(Seznam* seznam) const;
+    QTableView* grid(const QString& nazev) const;
+    QLineEdit* hlavnifiltr(QTableView* grid) const;
+    QFileDialog* dialogsouboru();
+    QString vyberulozeni(const QString& nazev);
+    Otevrenekopie* kopie();
+    void dokoncikopii(int klic);
+    bool zapiskopii(int klic);
+    void ukazeditaci(int klic);
+
+    Tokno& m_okno;
+    Seznam* m_slozkyq = nullptr;
+    Seznam* m_souboryq = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QTableView* slozkygrid = nullptr;
+    QTableView* souborygrid = nullptr;
+    QLineEdit* slozkyfiltr = nullptr;
+    QLineEdit* souboryfiltr = nullptr;
+    QMenu* slozkypopup = nullptr;
+    QMenu* souborypopup = nullptr;
+    QFileDialog* souboryDialog = nullptr;
+    QFileDialog* sd1 = nullptr;
+    Teditacebar* editacebar = nullptr;
+    Otevrenekopie* m_kopie = nullptr;
+    // No re-query of the files while the folder list itself is being re-opened.
+    bool m_obnovujeslozky = false;
+    qint64 m_poslednipridany = 0;
+    QPoint m_tahod;
+    bool m_tahdetekce = false;
+};

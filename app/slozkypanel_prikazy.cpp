@@ -1,0 +1,230 @@
+// Adding folders and files, and deleting them.
+#include "app/slozkypanel.h"
+
+#include "app/Hlaseni.h"
+#include "app/Tdm.h"
+#include "app/okno.h"
+#include "app/seznam.h"
+#include "app/sloupce.h"
+#include "store/pridavani.h"
+#include "store/uloziste.h"
+#include "users/tuzivatel.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTableView>
+
+namespace {
+
+// Keeps the window painting while a file is stored, without letting the user start anything inside the
+// command: the store runs inside a transaction of the one connection.
+void nechokno(qint64, qint64) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The file grid is disabled while files are added and enabled again however the command ends; a command
+// that ends by an error also takes its "please wait" text off the status bar.
+class Zamcenigridu {
+public:
+    Zamcenigridu(Tokno& okno, QTableView* grid) : m_okno(okno), m_grid(grid) { m_grid->setEnabled(false); }
+    ~Zamcenigridu() {
+        m_grid->setEnabled(true);
+        m_grid->viewport()->update();
+        if (!m_hotovo)
+            m_okno.setStatus({});
+    }
+    Zamcenigridu(const Zamcenigridu&) = delete;
+    Zamcenigridu& operator=(const Zamcenigridu&) = delete;
+    void hotovo() { m_hotovo = true; }
+
+private:
+    Tokno& m_okno;
+    QTableView* m_grid;
+    bool m_hotovo = false;
+};
+
+// Spaces and control characters (everything up to U+0020) off both ends.
+QString orizni(const QString& text) {
+    qsizetype zacatek = 0;
+    qsizetype konec = text.size();
+    while (zacatek < konec && text.at(zacatek).unicode() <= 0x20)
+        ++zacatek;
+    while (konec > zacatek && text.at(konec - 1).unicode() <= 0x20)
+        --konec;
+    return text.mid(zacatek, konec - zacatek);
+}
+
+bool potvrzeno(const QString& otazka) {
+    return Hlaseni::show(otazka, message(3), Hlaseni::Druh::otazka) != Hlaseni::Odpoved::ne;
+}
+
+} // namespace
+
+void Tslozkypanel::pridatslozku() {
+    const Hlaseni::Vstup vstup = Hlaseni::prompt(message(3), message(10), QString());
+    // A cancelled prompt leaves its initial, empty text.
+    const QString nazev = vstup.ok ? vstup.text : QString();
+    if (vstup.ok)
+        m_okno.uloziste().pridejslozku(nazev, aktualniuzivatel().jmeno);
+    {
+        m_obnovujeslozky = true;
+        const auto konec = qScopeGuard([this] { m_obnovujeslozky = false; });
+        // Running the statement again closes the old rows; the grid keeps its column layout.
+        m_slozkyq->otevri(m_okno.connection());
+        prejdinaslozkupodlenazvu(nazev.isNull() ? QStringLiteral("") : nazev);
+    }
+    otevrisoubory();
+    m_okno.nastavakce();
+}
+
+void Tslozkypanel::prejdinaslozkupodlenazvu(const QString& nazev) {
+    Tfiltr* proxy = m_slozkyq->proxy();
+    qint64 prvni = 0;
+    for (int r = 0; r < proxy->rowCount(); ++r) {
+        const int radek = proxy->mapToSource(proxy->index(r, 0)).row();
+        const qint64 id = m_slozkyq->hodnota(radek, "id").toLongLong();
+        if (r == 0)
+            prvni = id;
+        const QVariant hodnota = m_slozkyq->hodnota(radek, "nazev");
+        if (!hodnota.isNull() && stejnecesky(hodnota.toString(), nazev)) {
+            prejdinaslozku(id);
+            return;
+        }
+    }
+    if (prvni > 0)
+        prejdinaslozku(prvni);
+}
+
+QFileDialog* Tslozkypanel::dialogsouboru() {
+    if (!souboryDialog) {
+        souboryDialog = new QFileDialog(window());
+        souboryDialog->setObjectName("souboryDialog");
+        souboryDialog->setFileMode(QFileDialog::ExistingFiles);
+        souboryDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        souboryDialog->setSizeGripEnabled(true);
+    }
+    return souboryDialog;
+}
+
+void Tslozkypanel::pridatsoubor() {
+    const qint64 idslozky = idaktualnislozky();
+    if (idslozky <= 0) {
+        Hlaseni::show(message(15), message(2), Hlaseni::Druh::varovani);
+        return;
+    }
+    Zamcenigridu zamceni(m_okno, souborygrid);
+    const int radek = m_slozkyq->radeksid(idslozky);
+    const QString prava = odvodprava(radek >= 0 ? m_slozkyq->hodnota(radek, "prava").toString() : QString());
+
+    QFileDialog* dialog = dialogsouboru();
+    if (dialog->exec() == QDialog::Accepted) {
+        const QStringList soubory = dialog->selectedFiles();
+        if (!soubory.isEmpty())
+            m_okno.setStatus(message(21));
+        // The folder is the one chosen when the command began: the window does not take input meanwhile.
+        const Zmena zmena = m_okno.uloziste().pridejsoubory(idslozky, soubory, aktualniuzivatel().jmeno, prava,
+                                                            [](const QString&) { nechokno(0, 0); }, nechokno);
+        obnov(zmena);
+    }
+    zamceni.hotovo();
+    m_okno.setStatus(message(22));
+}
+
+void Tslozkypanel::dropfiletargetDrop(const QStringList& soubory) {
+    const qint64 idslozky = idaktualnislozky();
+    if (idslozky <= 0) {
+        Hlaseni::show(message(15), message(2), Hlaseni::Druh::varovani);
+        return;
+    }
+    Zamcenigridu zamceni(m_okno, souborygrid);
+
+    QStringList seznam;
+    for (const QString& nazev : soubory) {
+        const QString cesta = orizni(nazev);
+        const QFileInfo info(cesta);
+        if (info.isAbsolute() && info.isFile())
+            seznam << cesta;
+        else
+            Hlaseni::show(message(34), message(0), Hlaseni::Druh::varovani);
+    }
+    m_okno.setStatus(message(21));
+    m_poslednipridany = 0;
+    if (!seznam.isEmpty())
+        souborydodb(seznam, idslozky);
+    else
+        m_okno.uloziste().prepocitejslozku(idslozky);
+
+    Zmena zmena;
+    zmena.idslozky = idslozky;
+    if (m_poslednipridany > 0)
+        zmena.soubory.append(m_poslednipridany);
+    obnov(zmena);
+    zamceni.hotovo();
+    m_okno.setStatus(message(22));
+}
+
+void Tslozkypanel::souborydodb(const QStringList& seznam, qint64 idslozky) {
+    m_poslednipridany = 0;
+    // Files dropped here are stored without a rights string.
+    const Zmena zmena = m_okno.uloziste().pridejsoubory(
+        idslozky, seznam, aktualniuzivatel().jmeno, std::nullopt,
+        [this](const QString& cesta) {
+            m_okno.setStatus(message(52) + ' ' + nazevcasti(cesta) + ' ' + message(35));
+            nechokno(0, 0);
+        },
+        nechokno);
+    if (!zmena.soubory.isEmpty())
+        m_poslednipridany = zmena.soubory.constLast();
+    m_okno.setStatus(message(22));
+}
+
+void Tslozkypanel::odstranitsoubor() {
+    if (m_souboryq->pocetradku() == 0)
+        return;
+    const int radek = aktualniradek(m_souboryq, souborygrid);
+    if (radek < 0)
+        return;
+    // Only the current row goes, whatever else is selected in the grid.
+    const qint64 idsouboru = m_souboryq->hodnota(radek, "id").toLongLong();
+    const QString nazev = m_souboryq->hodnota(radek, "nazevsouboru").toString();
+    if (!potvrzeno(message(11) + u'"' + nazev + u'"'))
+        return;
+    m_okno.setStatus(message(16));
+    const Zmena zmena = m_okno.uloziste().odstransoubor(idsouboru);
+    m_okno.shrinkdb();
+    obnov(zmena);
+    m_okno.setStatus(message(17));
+}
+
+void Tslozkypanel::odstranitsoubory() {
+    if (m_souboryq->pocetradku() == 0)
+        return;
+    if (!potvrzeno(message(12)))
+        return;
+    odstranitsouboryslozky(idaktualnislozky());
+}
+
+void Tslozkypanel::odstranitslozku() {
+    if (m_slozkyq->pocetradku() == 0)
+        return;
+    const qint64 idslozky = idaktualnislozky();
+    if (idslozky <= 0)
+        return;
+    if (!potvrzeno(message(14)))
+        return;
+    m_okno.setStatus(message(16));
+    const Zmena zmena = m_okno.uloziste().odstranslozku(idslozky);
+    m_okno.shrinkdb();
+    obnov(zmena);
+    m_okno.setStatus(message(17));
+}
+
+void Tslozkypanel::odstranitsouboryslozky(qint64 idslozky) {
+    const Zmena zmena = m_okno.uloziste().odstransouboryslozky(idslozky);
+    m_okno.shrinkdb();
+    obnov(zmena);
+    m_okno.setStatus(message(17));
+}

@@ -1,0 +1,46 @@
+#include "db/transakce.h"
+
+#include "db/Connection1.h"
+#include "util/chyba.h"
+
+#include <QSet>
+#include <QSqlError>
+
+namespace {
+
+// Connections with a guard's own transaction open, by connection name: an engine that cannot tell
+// whether a transaction is open still has its nested guards join.
+QSet<QString>& otevrene() {
+    thread_local QSet<QString> nazvy;
+    return nazvy;
+}
+
+} // namespace
+
+Transakce::Transakce(Connection1& spojeni)
+    : Transakce(spojeni.db(), spojeni.dialekt().transakceotevrena(spojeni.db())) {}
+
+Transakce::Transakce(QSqlDatabase& db, bool uzotevrena) : m_db(db) {
+    if (uzotevrena || otevrene().contains(m_db.connectionName()))
+        return;
+    if (!m_db.transaction())
+        throw Chyba(m_db.lastError().text());
+    m_vlastni = true;
+    otevrene().insert(m_db.connectionName());
+}
+
+Transakce::~Transakce() {
+    if (!m_vlastni)
+        return;
+    otevrene().remove(m_db.connectionName());
+    m_db.rollback();
+}
+
+void Transakce::potvrd() {
+    if (!m_vlastni)
+        return;
+    if (!m_db.commit())
+        throw Chyba(m_db.lastError().text());
+    m_vlastni = false;
+    otevrene().remove(m_db.connectionName());
+}
