@@ -134,6 +134,22 @@ public Q_SLOTS:
     void shrinkdbaExecute();
     void webstrankaaExecute();
 
+    // Handlers of the panels' own controls, by their names.
+    void vbrsloupc1Click();
+    void vbrsloupc2Click();
+    void odstranituivatele1Click();
+    void pridatubClick();
+    void stornoubClick();
+    void ugridDblClick();
+
+public:
+    // Steps of the panels that the system names.
+    void vymazuform();
+    void dropfiletargetDrop(const QStringList& soubory);
+    void souborydodb(const QStringList& seznam, int idslozky);
+    void odstranitsouboryslozky(int idslozky);
+    void smazkopie();
+
 protected:
     // Closing steps; run once per run, when the window closes for whatever reason (the user, a signal,
     // the end of the desktop session).

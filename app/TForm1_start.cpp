@@ -105,7 +105,7 @@ void TForm1::FormClose() {
     if (!QFileInfo::exists(cesta(sdlsoubor)))
         zapissdl(m_connection->connectionString());
     ulozini();
-    m_slozky->smazkopie();
+    smazkopie();
     zapamatujrozlozeni();
 }
 

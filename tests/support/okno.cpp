@@ -148,6 +148,10 @@ Tuzivatelepanel& Okno::uzivatele() {
     return *m_form->uzivatelepanel();
 }
 
+QWidget* Okno::okno() const {
+    return m_form.get();
+}
+
 QAction* Okno::akce(const QString& nazev) const {
     return m_form ? m_form->findChild<QAction*>(nazev) : nullptr;
 }

@@ -77,7 +77,11 @@ public:
     // Triggers an action as a user does (spustakci); false with the reason in chyba() when it cannot.
     bool klikni(const QString& akce);
     // A child of the window by objectName.
-    template <class T = QWidget> T* najdi(const QString& nazev) const { return m_form->findChild<T*>(nazev); }
+    template <class T = QWidget> T* najdi(const QString& nazev) const {
+        return okno() ? okno()->template findChild<T*>(nazev) : nullptr;
+    }
+    // The window as a widget (null after zavri()).
+    QWidget* okno() const;
     QTableView* grid(const QString& nazev) const;
 
     // A new folder through the store, the lists re-read and the folder made current; its id, 0 on failure.
