@@ -91,9 +91,7 @@ Tslozkypanel::Tslozkypanel(Tokno& okno, QWidget* parent) : QWidget(parent), m_ok
     pripojtahy();
 }
 
-Tslozkypanel::~Tslozkypanel() {
-    zavriseznamy();
-}
+Tslozkypanel::~Tslozkypanel() = default;
 
 void Tslozkypanel::vytvorgridy() {
     auto* rozlozeni = new QVBoxLayout(this);

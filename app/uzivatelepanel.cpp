@@ -96,9 +96,7 @@ Tuzivatelepanel::Tuzivatelepanel(Tokno& okno, QWidget* parent) : QWidget(parent)
     connect(stornoub, &QPushButton::clicked, this, proved(&Tuzivatelepanel::stornoubClick));
 }
 
-Tuzivatelepanel::~Tuzivatelepanel() {
-    zavriseznam();
-}
+Tuzivatelepanel::~Tuzivatelepanel() = default;
 
 // Labels above their fields in one row, then the buttons, as designed; the fields grow with the window.
 void Tuzivatelepanel::vytvoreditor(QWidget* upanel) {

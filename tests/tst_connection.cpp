@@ -91,7 +91,13 @@ bool TestConnection::vytvor(const QString& cs, const QString& nazev) {
     Connection1 spojeni;
     spojeni.open(cs);
     spojeni.sessionSetup();
-    return vytvordb(spojeni, nazev, QString());
+    try {
+        vytvordb(spojeni, nazev, QString());
+        return true;
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return false;
+    }
 }
 
 int TestConnection::pocetslozek(Connection1& spojeni) {
@@ -232,7 +238,7 @@ void TestConnection::zadnaDatabaze() {
     if (stroj == QLatin1String("postgresql"))
         m_vytvorene << nazev;
     QVERIFY(!databazeexistuje(spojeni, nazev));
-    QVERIFY(vytvordb(spojeni, nazev, QString()));
+    vytvordb(spojeni, nazev, QString());
     QCOMPARE(spojeni.database(), nazev);
     QCOMPARE(pocetslozek(spojeni), 0);
 }

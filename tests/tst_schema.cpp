@@ -2,6 +2,8 @@
 #include "app/Tdm.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
+#include "app/TForm1.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
 
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void noveSouborySqlite();
     void udrzba_data() { stroje(); }
     void udrzba();
+    void oknoUkazeChybu_data();
+    void oknoUkazeChybu();
 
 private:
     static void stroje();
@@ -48,6 +52,10 @@ private:
     // Every database the engine has (the file names in the folder on SQLite).
     QStringList databaze();
     bool databazeSTabulkami(const QString& nazev);
+    // Creates the database on the test's connection; false with the message in m_chyba when it throws.
+    bool vytvor(const QString& nazev, const QString& programovaSlozka);
+
+    QString m_chyba;
 
     QString m_stroj;
     std::unique_ptr<QTemporaryDir> m_slozka;
@@ -110,6 +118,17 @@ bool TestSchema::pripoj(const QString& stroj) {
     return m_spojeni->database().isEmpty();
 }
 
+bool TestSchema::vytvor(const QString& nazev, const QString& programovaSlozka) {
+    m_chyba.clear();
+    try {
+        vytvordb(*m_spojeni, nazev, programovaSlozka);
+        return true;
+    } catch (const Chyba& e) {
+        m_chyba = e.zprava();
+        return false;
+    }
+}
+
 QString TestSchema::novejmeno(const QString& tag) {
     const QString nazev = testfixture::uniqueDatabaseName(tag);
     m_vytvorene << nazev;
@@ -154,7 +173,7 @@ void TestSchema::vytvorenaDatabaze() {
     const QString nazev = novejmeno(QStringLiteral("vytvor"));
 
     QVERIFY(!databazeexistuje(*m_spojeni, nazev));
-    QVERIFY(vytvordb(*m_spojeni, nazev, QDir::tempPath() + u'/'));
+    QVERIFY2(vytvor(nazev, QDir::tempPath() + u'/'), qPrintable(m_chyba));
     QVERIFY2(Hlaseni::zaznamy().isEmpty(), qPrintable(Hlaseni::zaznamy().value(0).text));
     QVERIFY(databazeSTabulkami(nazev));
     QVERIFY(databazeexistuje(*m_spojeni, nazev));
@@ -194,7 +213,7 @@ void TestSchema::ceskeSrovnani() {
         QVL_REQUIRE_PG();
     QVERIFY(pripoj(stroj));
     const QString nazev = novejmeno(QStringLiteral("srovnani"));
-    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    QVERIFY2(vytvor(nazev, QString()), qPrintable(m_chyba));
 
     QSqlQuery q(m_spojeni->db());
     QVERIFY(q.prepare(QStringLiteral("insert into uzivatele(jmeno) values(:pjmeno)")));
@@ -218,7 +237,7 @@ void TestSchema::ceskeRazeni() {
         QVL_REQUIRE_PG();
     QVERIFY(pripoj(stroj));
     const QString nazev = novejmeno(QStringLiteral("razeni"));
-    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    QVERIFY2(vytvor(nazev, QString()), qPrintable(m_chyba));
 
     const QStringList ocekavane = {"cibule", "čaj",   "Dům",  "hrad",  "chata",
                                    "Chrám",  "ihned", "řeka", "Šárka", "zima"};
@@ -245,17 +264,12 @@ void TestSchema::existujiciNazev() {
         QVL_REQUIRE_PG();
     QVERIFY(pripoj(stroj));
     const QString nazev = novejmeno(QStringLiteral("dvakrat"));
-    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    QVERIFY2(vytvor(nazev, QString()), qPrintable(m_chyba));
     const QStringList pred = databaze();
 
     for (const QString& znovu : {nazev, nazev.toUpper()}) {
-        Hlaseni::vycisti();
-        QVERIFY(!vytvordb(*m_spojeni, znovu, QString()));
-        const auto boxy = Hlaseni::zaznamy();
-        QCOMPARE(boxy.size(), 1);
-        QCOMPARE(boxy[0].caption, message(0));
-        QCOMPARE(boxy[0].druh, Hlaseni::Druh::chyba);
-        QVERIFY2(boxy[0].text.contains(nazev, Qt::CaseInsensitive), qPrintable(boxy[0].text));
+        QVERIFY(!vytvor(znovu, QString()));
+        QVERIFY2(m_chyba.contains(nazev, Qt::CaseInsensitive), qPrintable(m_chyba));
     }
     QCOMPARE(databaze(), pred);
     // The failed attempt changed nothing: the connection is still on the database and usable.
@@ -287,12 +301,8 @@ void TestSchema::spatnyNazev() {
     const QStringList predNadrazene =
         m_slozka ? QDir(m_slozka->path() + QStringLiteral("/..")).entryList(QDir::Files) : QStringList();
 
-    QVERIFY(!vytvordb(*m_spojeni, nazev, QString()));
-    const auto boxy = Hlaseni::zaznamy();
-    QCOMPARE(boxy.size(), 1);
-    QCOMPARE(boxy[0].caption, message(0));
-    QCOMPARE(boxy[0].druh, Hlaseni::Druh::chyba);
-    QVERIFY2(boxy[0].text.contains(QStringLiteral("database name")), qPrintable(boxy[0].text));
+    QVERIFY(!vytvor(nazev, QString()));
+    QVERIFY2(m_chyba.contains(QStringLiteral("database name")), qPrintable(m_chyba));
 
     QCOMPARE(databaze(), pred);
     if (m_slozka)
@@ -308,7 +318,7 @@ void TestSchema::nazevSMezerou() {
     QVERIFY(pripoj(stroj));
     const QString nazev = novejmeno(QStringLiteral("mezera")).replace(u'_', u' ');
     m_vytvorene << nazev;
-    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    QVERIFY2(vytvor(nazev, QString()), qPrintable(m_chyba));
     QVERIFY(Hlaseni::zaznamy().isEmpty());
     QVERIFY(databazeSTabulkami(nazev));
     QVERIFY(databazeexistuje(*m_spojeni, nazev));
@@ -320,7 +330,7 @@ void TestSchema::identifikatoryKontroly() {
         QVL_REQUIRE_PG();
     QVERIFY(pripoj(stroj));
     const QString nazev = novejmeno(QStringLiteral("ident"));
-    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    QVERIFY2(vytvor(nazev, QString()), qPrintable(m_chyba));
 
     // Table and column names are quoted: what would be other SQL is just a name that does not exist.
     QVERIFY_THROWS_EXCEPTION(Chyba,
@@ -337,7 +347,7 @@ void TestSchema::identifikatoryKontroly() {
 
 void TestSchema::noveSouborySqlite() {
     QVERIFY(pripoj(QStringLiteral("sqlite")));
-    QVERIFY(vytvordb(*m_spojeni, QStringLiteral("qvl"), QString()));
+    QVERIFY2(vytvor(QStringLiteral("qvl"), QString()), qPrintable(m_chyba));
     QVERIFY(QFileInfo::exists(m_slozka->filePath(QStringLiteral("qvl.sqlite"))));
     const QList<QPair<QString, int>> ocekavane = {
         {"page_size", 65536}, {"auto_vacuum", 2}, {"foreign_keys", 1}, {"busy_timeout", 10000}};
@@ -364,7 +374,7 @@ void TestSchema::udrzba() {
         QVL_REQUIRE_PG();
     QVERIFY(pripoj(stroj));
     const QString nazev = novejmeno(QStringLiteral("udrzba"));
-    QVERIFY(vytvordb(*m_spojeni, nazev, QString()));
+    QVERIFY2(vytvor(nazev, QString()), qPrintable(m_chyba));
     const Dialekt& d = m_spojeni->dialekt();
     QSqlDatabase& db = m_spojeni->db();
 
@@ -418,4 +428,32 @@ void TestSchema::udrzba() {
 }
 
 QTEST_MAIN(TestSchema)
+// The window's vytvordb shows the error of a failed creation in the standard error box and gives false.
+void TestSchema::oknoUkazeChybu_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<bool>("existujici");
+    QTest::addColumn<QString>("cast");
+    for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+        QTest::addRow("%s: bad name", stroj) << stroj << false << QStringLiteral("database name");
+        QTest::addRow("%s: existing name", stroj) << stroj << true << QString();
+    }
+}
+
+void TestSchema::oknoUkazeChybu() {
+    QFETCH(QString, stroj);
+    QFETCH(bool, existujici);
+    QFETCH(QString, cast);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    testfixture::Okno okno(stroj, QStringLiteral("schemaokno"));
+    QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+    const QString nazev = existujici ? okno.databaze() : QStringLiteral("qvltest_o'neil");
+    QVERIFY(!okno->vytvordb(nazev));
+    const auto boxy = Hlaseni::zaznamy();
+    QCOMPARE(boxy.size(), 1);
+    QCOMPARE(boxy[0].caption, QStringLiteral("chyba"));
+    QCOMPARE(boxy[0].druh, Hlaseni::Druh::chyba);
+    QVERIFY2(boxy[0].text.contains(existujici ? nazev : cast, Qt::CaseInsensitive), qPrintable(boxy[0].text));
+}
+
 #include "tst_schema.moc"
