@@ -7,6 +7,7 @@
 // Each case runs in a fresh process (this program again, with "--pripad"), so the peak memory it reports
 // belongs to that case alone. Every process is timed by the same clock here, around fork and wait4.
 
+#include "db/dialekt.h"
 #include "db/obsah.h"
 #include "util/chyba.h"
 
@@ -132,11 +133,11 @@ int pripad(const QStringList& a) {
     QElapsedTimer cas;
     cas.start();
     try {
-        const Stroj s = stroj == "pg" ? Stroj::PostgreSQL : Stroj::SQLite;
+        const auto dialekt = vytvordialekt(stroj == "pg" ? Stroj::PostgreSQL : Stroj::SQLite, {});
         if (operace == "uloz")
-            ulozobsah(db, s, id, soubor);
+            dialekt->ulozobsah(db, id, soubor, {});
         else
-            nactiobsah(db, s, id, soubor);
+            dialekt->nactiobsah(db, id, soubor, {});
         soubor.close();
     } catch (const Chyba& e) {
         konec(e.zprava());

@@ -1,3 +1,4 @@
+#include "db/dialekt.h"
 #include "db/obsah.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
@@ -34,7 +35,19 @@ class TestObsah : public QObject {
     int m_soubor = 0;
 
     static QString jmeno(const QString& stroj, int n) { return QString("obsah_%1_%2").arg(stroj).arg(n); }
-    static Stroj stroj(const QString& nazev) { return nazev == "pg" ? Stroj::PostgreSQL : Stroj::SQLite; }
+    // The dialect of the engine, which moves its contents.
+    static const Dialekt& stroj(const QString& nazev) {
+        static const auto pg = vytvordialekt(Stroj::PostgreSQL, {});
+        static const auto lite = vytvordialekt(Stroj::SQLite, {});
+        return nazev == "pg" ? *pg : *lite;
+    }
+    static void ulozobsah(QSqlDatabase& db, const Dialekt& d, qint64 id, QIODevice& zdroj, const Prubeh& p = {}) {
+        d.ulozobsah(db, id, zdroj, p);
+    }
+    static void nactiobsah(QSqlDatabase& db, const Dialekt& d, qint64 id, QIODevice& cil, const Prubeh& p = {}) {
+        d.nactiobsah(db, id, cil, p);
+    }
+    static qint64 velikostobsahu(QSqlDatabase& db, const Dialekt& d, qint64 id) { return d.velikostobsahu(db, id); }
 
     // Connection n of an engine (two per engine, to see what another workstation sees).
     QSqlDatabase spojeni(const QString& nazev, int n = 1) { return QSqlDatabase::database(jmeno(nazev, n)); }
@@ -76,7 +89,7 @@ class TestObsah : public QObject {
 
     // The connection still answers through Qt, whatever the last libpq call left behind.
     // velikostobsahu, -2 on a Chyba
-    static qint64 velikost_(QSqlDatabase db, Stroj s, qint64 id) {
+    static qint64 velikost_(QSqlDatabase db, const Dialekt& s, qint64 id) {
         try {
             return velikostobsahu(db, s, id);
         } catch (const Chyba& e) {
