@@ -1,26 +1,31 @@
+// Deleting files and folders with the window's commands, on SQLite and on PostgreSQL: the rows and their
+// contents, the folder sizes, the key counter of soubory, the shrink and the status texts on the way.
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "db/Connection1.h"
-#include "db/schema.h"
-#include "db/spojenisoubory.h"
-#include "store/mazani.h"
 #include "app/seznam.h"
+#include "app/slozkypanel.h"
+#include "db/Connection1.h"
+#include "db/dialekt.h"
+#include "store/mazani.h"
+#include "store/uloziste.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
 #include "users/tuzivatel.h"
 #include "util/chyba.h"
 
-#include <QBuffer>
-#include <QDateTime>
+#include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 #include <thread>
+
+using testfixture::Okno;
 
 namespace {
 
@@ -53,106 +58,57 @@ qint64 pocet(QSqlDatabase& db, const QString& prikaz) {
     return hodnota(db, prikaz).toLongLong();
 }
 
-// The main window of one run, started on its own database: a file of a temporary program folder on
-// SQLite, a database of its own on PostgreSQL (dropped at the end).
-class Okno {
-public:
-    explicit Okno(const QString& stroj) {
-        if (stroj == postgresql) {
-            m_pgdb = testfixture::uniqueDatabaseName("mazani");
-            Connection1 c;
-            c.open(testfixture::pgConnectionString());
-            m_ok = ::vytvordb(c, m_pgdb, m_slozka.path());
-            m_ok = m_ok && ::zapissdl(m_slozka.path(), testfixture::pgConnectionString(m_pgdb));
-        } else {
-            m_ok = ::zapissdl(m_slozka.path(), testfixture::sqliteConnectionString(m_slozka.path()));
-        }
-        if (!m_ok)
-            return;
-        okno = std::make_unique<TForm1>();
-        okno->setProgramovaSlozka(m_slozka.path());
-        m_ok = okno->FormCreate();
-        QObject::connect(okno.get(), &TForm1::statusZmenen, okno.get(),
-                         [this](const QString& text) { texty << text; });
-    }
-    ~Okno() {
-        okno.reset();
-        if (!m_pgdb.isEmpty()) {
-            Connection1 c;
-            c.open(testfixture::pgConnectionString());
-            QSqlQuery q(c.db());
-            q.exec("drop database if exists \"" + m_pgdb + "\" with (force)");
-        }
-    }
-    Okno(const Okno&) = delete;
-    Okno& operator=(const Okno&) = delete;
+// A stored size as the grids show it: two places, or an empty text for NULL.
+QString velikost(const QVariant& v) {
+    return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2);
+}
 
-    bool ok() const { return m_ok; }
-    QString slozka() const { return m_slozka.path(); }
-    QSqlDatabase& db() { return okno->connection().db(); }
-
-    qint64 vlozslozku(const QString& nazev) {
-        QSqlQuery q(db());
-        q.prepare("insert into slozky(nazev,vytvoril,vytvoreno,velikost) "
-                  "values(:pnazev,:pvytvoril,:pvytvoreno,0) returning id");
-        q.bindValue(":pnazev", nazev);
-        q.bindValue(":pvytvoril", aktualniuzivatel().jmeno);
-        q.bindValue(":pvytvoreno", QDateTime::currentDateTime());
-        if (!q.exec() || !q.next())
-            return 0;
-        const qint64 id = q.value(0).toLongLong();
-        q.finish();
-        return id;
+// A file stored into the folder as adding stores it (through the store, from a file on disk, row and
+// content as one unit), by the current user; its id, 0 when it failed.
+qint64 vlozsoubor(Okno& o, qint64 idslozky, const QString& nazev, const QByteArray& obsah) {
+    static int poradi = 0;
+    const QString slozka = o.slozka() + "/vstupy/" + QString::number(++poradi);
+    if (!QDir().mkpath(slozka))
+        return 0;
+    QFile f(slozka + '/' + nazev);
+    if (!f.open(QIODevice::WriteOnly) || f.write(obsah) != obsah.size())
+        return 0;
+    f.close();
+    try {
+        const Zmena z =
+            o.uloziste().pridejsoubory(idslozky, {f.fileName()}, aktualniuzivatel().jmeno, std::nullopt);
+        return z.soubory.size() == 1 ? z.soubory.first() : 0;
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return 0;
     }
+}
 
-    // A file row with its content, as adding makes it: the row, then the content in chunks, in one
-    // transaction. velikost is in kilobytes.
-    qint64 vlozsoubor(qint64 idslozky, const QString& nazev, const QByteArray& obsah) {
-        if (!db().transaction())
-            return 0;
-        QSqlQuery q(db());
-        q.prepare("insert into soubory(idslozky,nazevsouboru,nahral,nahrano,velikost) "
-                  "values(:pidslozky,:pnazevsouboru,:pnahral,:pnahrano,:pvelikost) returning id");
-        q.bindValue(":pidslozky", idslozky);
-        q.bindValue(":pnazevsouboru", nazev);
-        q.bindValue(":pnahral", aktualniuzivatel().jmeno);
-        q.bindValue(":pnahrano", QDateTime::currentDateTime());
-        q.bindValue(":pvelikost", obsah.size() / 1024.0);
-        if (!q.exec() || !q.next()) {
-            db().rollback();
-            return 0;
-        }
-        const qint64 id = q.value(0).toLongLong();
-        q.finish();
-        QBuffer zdroj;
-        zdroj.setData(obsah);
-        zdroj.open(QIODevice::ReadOnly);
-        okno->connection().ulozobsah(id, zdroj);
-        return db().commit() ? id : 0;
-    }
+// Re-reads the lists and makes the folder current.
+bool naslozce(Okno& o, qint64 idslozky) {
+    o.slozky().obnovdotaz(o.slozky().slozkyq());
+    return o.slozky().prejdinaslozku(idslozky);
+}
 
-    // Re-reads the lists and makes the folder current.
-    bool naslozce(qint64 idslozky) {
-        okno->obnovdotaz(okno->slozkyq);
-        return okno->prejdinaslozku(idslozky);
-    }
+qint64 dilu(Okno& o, qint64 idsouboru) {
+    return pocet(o.c().db(),
+                 "select count(*) from soubory_obsah where idsouboru=" + QString::number(idsouboru));
+}
 
-    qint64 dilu(qint64 idsouboru) {
-        return pocet(db(),
-                     "select count(*) from soubory_obsah where idsouboru=" + QString::number(idsouboru));
-    }
-    bool souborexistuje(qint64 id) {
-        return pocet(db(), "select count(*) from soubory where id=" + QString::number(id)) == 1;
-    }
+bool souborexistuje(Okno& o, qint64 id) {
+    return pocet(o.c().db(), "select count(*) from soubory where id=" + QString::number(id)) == 1;
+}
 
-    std::unique_ptr<TForm1> okno;
-    QStringList texty;
+// The size of the folder as its row in the folder list shows it.
+QString velikostvseznamu(Okno& o, qint64 idslozky) {
+    Seznam* s = o.slozky().slozkyq();
+    const int radek = s->radeksid(idslozky);
+    return radek < 0 ? QStringLiteral("<chybí>") : velikost(s->hodnota(radek, "velikost"));
+}
 
-private:
-    QTemporaryDir m_slozka;
-    QString m_pgdb;
-    bool m_ok = false;
-};
+QString velikostvdb(Okno& o, qint64 idslozky) {
+    return velikost(hodnota(o.c().db(), "select velikost from slozky where id=" + QString::number(idslozky)));
+}
 
 bool bylaotazka(const QString& text) {
     const auto z = Hlaseni::zaznamy();
@@ -195,17 +151,21 @@ private Q_SLOTS:
         q.exec("drop database if exists qvl with (force)");
     }
 
-    // One file deleted by the command: only that row and its content go, the folder size is recomputed, the
-    // counter is set to the highest id left, so the next file gets that + 1 (1 when none is left).
+    // One file deleted by the command: only that row and its content go, the folder size is recomputed and
+    // the folder list shows it, the counter is set to the highest id left, so the next file gets that + 1
+    // (1 when none is left). The files have 256, 512 and 768 KiB: 0.25, 0.50 and 0.75 MB in the folder.
     void soubor_data() {
         QTest::addColumn<QString>("stroj");
         QTest::addColumn<QList<qint64>>("predem");
         QTest::addColumn<qint64>("smazat");
         QTest::addColumn<qint64>("dalsi");
+        QTest::addColumn<QString>("velikostpo");
         for (const QString& s : {sqlite, postgresql}) {
-            QTest::addRow("%s nejvyssi", qPrintable(s)) << s << QList<qint64>{} << qint64(3) << qint64(3);
-            QTest::addRow("%s prostredni", qPrintable(s)) << s << QList<qint64>{} << qint64(2) << qint64(4);
-            QTest::addRow("%s posledni", qPrintable(s)) << s << QList<qint64>{1, 2} << qint64(3) << qint64(1);
+            // clang-format off
+            QTest::addRow("%s nejvyssi", qPrintable(s))   << s << QList<qint64>{}     << qint64(3) << qint64(3) << "0.75";
+            QTest::addRow("%s prostredni", qPrintable(s)) << s << QList<qint64>{}     << qint64(2) << qint64(4) << "1.00";
+            QTest::addRow("%s posledni", qPrintable(s))   << s << QList<qint64>{1, 2} << qint64(3) << qint64(1) << "";
+            // clang-format on
         }
     }
     void soubor() {
@@ -213,45 +173,54 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, predem);
         QFETCH(qint64, smazat);
         QFETCH(qint64, dalsi);
+        QFETCH(QString, velikostpo);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
-        const qint64 slozka = o.vlozslozku("Smlouvy");
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 slozka = o.novaslozka("Smlouvy");
+        QVERIFY(slozka > 0);
         QList<qint64> ids;
         for (const char* nazev : {"zpráva.pdf", "čtvrtletí.xlsx", "řád.txt"})
-            ids << o.vlozsoubor(slozka, nazev, nahodna(2048 + 100 * ids.size()));
+            ids << vlozsoubor(o, slozka, nazev, nahodna(256 * 1024 * (ids.size() + 1)));
         QCOMPARE(ids, (QList<qint64>{1, 2, 3}));
         // Rows gone before, without the command: the counter stays where it was.
         for (qint64 id : predem)
-            sql::provedprikaz(o.db(), "delete from soubory where id=" + QString::number(id));
-        QVERIFY(o.naslozce(slozka));
-        QVERIFY(o.okno->prejdinasoubor(smazat));
-        const QString nazev =
-            o.okno->souboryq->hodnota(o.okno->souboryq->radeksid(smazat), "nazevsouboru").toString();
+            sql::provedprikaz(o.c().db(), "delete from soubory where id=" + QString::number(id));
+        QVERIFY(naslozce(o, slozka));
+        QCOMPARE(velikostvseznamu(o, slozka), QString("1.50"));
+        QVERIFY(o.slozky().prejdinasoubor(smazat));
+        Seznam* soubory = o.slozky().souboryq();
+        const QString nazev = soubory->hodnota(soubory->radeksid(smazat), "nazevsouboru").toString();
 
+        o.texty.clear();
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
-        o.okno->odstranitsoubora->trigger();
+        QVERIFY2(o.klikni("odstranitsoubora"), qPrintable(o.chyba()));
 
         QVERIFY(bylaotazka(message(11) + '"' + nazev + '"'));
         QCOMPARE(o.texty, (QStringList{message(16), shrinkbezi(), message(33), message(17)}));
-        QVERIFY(!o.souborexistuje(smazat));
-        QCOMPARE(o.dilu(smazat), 0);
+        QVERIFY(!souborexistuje(o, smazat));
+        QCOMPARE(dilu(o, smazat), 0);
         qint64 zbyva = 0;
         for (qint64 id : ids) {
             if (id == smazat || predem.contains(id))
                 continue;
             ++zbyva;
-            QVERIFY(o.souborexistuje(id));
-            QCOMPARE(o.dilu(id), 1);
+            QVERIFY(souborexistuje(o, id));
+            QCOMPARE(dilu(o, id), 1);
         }
-        // The file list is read again and stands on its first row; the folder's stored size is new.
-        QCOMPARE(o.okno->souboryq->pocetradku(), zbyva);
-        QCOMPARE(o.okno->idaktualnihosouboru(), zbyva ? o.okno->souboryq->hodnota(0, "id").toLongLong() : 0);
-        const QVariant velikost =
-            hodnota(o.db(), "select velikost from slozky where id=" + QString::number(slozka));
-        QCOMPARE(velikost.isNull(), zbyva == 0);
+        // The file list is read again and stands on its first row; the folder's stored size is new, and the
+        // folder list, read again as well, shows it.
+        soubory = o.slozky().souboryq();
+        QCOMPARE(soubory->pocetradku(), zbyva);
+        QCOMPARE(o.slozky().idaktualnihosouboru(), zbyva ? soubory->hodnota(0, "id").toLongLong() : 0);
+        const QVariant ulozena =
+            hodnota(o.c().db(), "select velikost from slozky where id=" + QString::number(slozka));
+        QCOMPARE(ulozena.isNull(), zbyva == 0);
+        QCOMPARE(velikostvdb(o, slozka), velikostpo);
+        QCOMPARE(velikostvseznamu(o, slozka), velikostpo);
+        QCOMPARE(o.slozky().idaktualnislozky(), slozka);
 
-        QCOMPARE(o.vlozsoubor(slozka, "nový.txt", "obsah"), dalsi);
+        QCOMPARE(vlozsoubor(o, slozka, "nový.txt", "obsah"), dalsi);
     }
 
     // Several rows selected in the grid: only the current one is deleted.
@@ -259,20 +228,23 @@ private Q_SLOTS:
     void jenaktualni() {
         QFETCH(QString, stroj);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
-        const qint64 slozka = o.vlozslozku("Výkresy");
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 slozka = o.novaslozka("Výkresy");
         for (const char* nazev : {"a.dwg", "b.dwg", "c.dwg"})
-            QVERIFY(o.vlozsoubor(slozka, nazev, "x"));
-        QVERIFY(o.naslozce(slozka));
-        QVERIFY(o.okno->prejdinasoubor(2));
-        o.okno->souborygrid->selectAll();
-        QCOMPARE(o.okno->idaktualnihosouboru(), 2);
+            QVERIFY(vlozsoubor(o, slozka, nazev, "x"));
+        QVERIFY(naslozce(o, slozka));
+        QVERIFY(o.slozky().prejdinasoubor(2));
+        QTableView* grid = o.grid("souborygrid");
+        QVERIFY(grid);
+        grid->selectAll();
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 3);
+        QCOMPARE(o.slozky().idaktualnihosouboru(), 2);
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
-        o.okno->odstranitsoubora->trigger();
-        QVERIFY(o.souborexistuje(1));
-        QVERIFY(!o.souborexistuje(2));
-        QVERIFY(o.souborexistuje(3));
+        QVERIFY2(o.klikni("odstranitsoubora"), qPrintable(o.chyba()));
+        QVERIFY(souborexistuje(o, 1));
+        QVERIFY(!souborexistuje(o, 2));
+        QVERIFY(souborexistuje(o, 3));
     }
 
     // All files of the current folder: the files of other folders stay, the counter follows them, the folder
@@ -281,35 +253,40 @@ private Q_SLOTS:
     void vsechnysoubory() {
         QFETCH(QString, stroj);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
-        const qint64 jina = o.vlozslozku("Archiv");
-        const qint64 slozka = o.vlozslozku("Faktury");
-        const qint64 zustava = o.vlozsoubor(jina, "zůstává.doc", nahodna(5000));
-        const qint64 prvni = o.vlozsoubor(slozka, "f1.pdf", nahodna(3000));
-        const qint64 druhy = o.vlozsoubor(slozka, "f2.pdf", nahodna(4000));
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 jina = o.novaslozka("Archiv");
+        const qint64 slozka = o.novaslozka("Faktury");
+        const qint64 zustava = vlozsoubor(o, jina, "zůstává.doc", nahodna(5000));
+        const qint64 prvni = vlozsoubor(o, slozka, "f1.pdf", nahodna(3000));
+        const qint64 druhy = vlozsoubor(o, slozka, "f2.pdf", nahodna(4000));
         QVERIFY(zustava && prvni && druhy);
-        QVERIFY(o.naslozce(slozka));
-        QCOMPARE(o.okno->souboryq->pocetradku(), 2);
+        QVERIFY(naslozce(o, slozka));
+        QCOMPARE(o.slozky().souboryq()->pocetradku(), 2);
+        QCOMPARE(velikostvseznamu(o, slozka), QString("0.01"));
 
+        o.texty.clear();
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
-        o.okno->odstranitsouborya->trigger();
+        QVERIFY2(o.klikni("odstranitsouborya"), qPrintable(o.chyba()));
 
         QVERIFY(bylaotazka(message(12)));
         QCOMPARE(o.texty, (QStringList{shrinkbezi(), message(33), message(17)}));
-        QVERIFY(!o.souborexistuje(prvni) && !o.souborexistuje(druhy));
-        QCOMPARE(o.dilu(prvni) + o.dilu(druhy), 0);
-        QVERIFY(o.souborexistuje(zustava));
-        QCOMPARE(o.dilu(zustava), 1);
-        QCOMPARE(o.okno->souboryq->pocetradku(), 0);
-        QCOMPARE(o.okno->idaktualnislozky(), slozka);
-        const int radek = o.okno->slozkyq->radeksid(slozka);
-        QVERIFY(o.okno->slozkyq->hodnota(radek, "velikost").isNull());
-        QCOMPARE(o.vlozsoubor(slozka, "nový.pdf", "x"), zustava + 1);
+        QVERIFY(!souborexistuje(o, prvni) && !souborexistuje(o, druhy));
+        QCOMPARE(dilu(o, prvni) + dilu(o, druhy), 0);
+        QVERIFY(souborexistuje(o, zustava));
+        QCOMPARE(dilu(o, zustava), 1);
+        QCOMPARE(o.slozky().souboryq()->pocetradku(), 0);
+        QCOMPARE(o.slozky().idaktualnislozky(), slozka);
+        Seznam* slozky = o.slozky().slozkyq();
+        const int radek = slozky->radeksid(slozka);
+        QVERIFY(radek >= 0);
+        QVERIFY(slozky->hodnota(radek, "velikost").isNull());
+        QCOMPARE(vlozsoubor(o, slozka, "nový.pdf", "x"), zustava + 1);
     }
 
-    // A folder: its files and their contents go, then its row; the folder list lands on its first row. A
-    // folder without files still has the counter reset and the database shrunk.
+    // A folder: its files and their contents go with its row, in one transaction; the folder list lands on
+    // its first row. A folder without files still has the counter reset and the database shrunk. The status
+    // bar says "deleting", the shrink's two texts, then "done" once.
     void slozka_data() {
         QTest::addColumn<QString>("stroj");
         QTest::addColumn<bool>("sesoubory");
@@ -322,39 +299,81 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         QFETCH(bool, sesoubory);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
-        const qint64 prvni = o.vlozslozku("Účetnictví");
-        const qint64 mazana = o.vlozslozku("Chyby");
-        const qint64 treti = o.vlozslozku("Zakázky");
-        const qint64 zustava = o.vlozsoubor(prvni, "kniha.ods", nahodna(2000));
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 prvni = o.novaslozka("Účetnictví");
+        const qint64 mazana = o.novaslozka("Chyby");
+        const qint64 treti = o.novaslozka("Zakázky");
+        QVERIFY(prvni && mazana && treti);
+        const qint64 zustava = vlozsoubor(o, prvni, "kniha.ods", nahodna(2000));
+        QVERIFY(zustava);
         QList<qint64> smazane;
         if (sesoubory) {
-            smazane << o.vlozsoubor(mazana, "a.txt", nahodna(1500))
-                    << o.vlozsoubor(mazana, "b.txt", nahodna(1500));
+            smazane << vlozsoubor(o, mazana, "a.txt", nahodna(1500))
+                    << vlozsoubor(o, mazana, "b.txt", nahodna(1500));
             QVERIFY(smazane[0] && smazane[1]);
         }
-        QVERIFY(o.vlozsoubor(treti, "c.txt", "c"));
+        QVERIFY(vlozsoubor(o, treti, "c.txt", "c"));
         // The counter stands above the highest id left when nothing resets it.
-        sql::provedprikaz(o.db(), "delete from soubory where idslozky=" + QString::number(treti));
-        QVERIFY(o.naslozce(mazana));
+        sql::provedprikaz(o.c().db(), "delete from soubory where idslozky=" + QString::number(treti));
+        QVERIFY(naslozce(o, mazana));
 
+        o.texty.clear();
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
-        o.okno->odstranitslozkua->trigger();
+        QVERIFY2(o.klikni("odstranitslozkua"), qPrintable(o.chyba()));
 
         QVERIFY(bylaotazka(message(14)));
-        QCOMPARE(o.texty, (QStringList{message(16), shrinkbezi(), message(33), message(17), message(17)}));
-        QCOMPARE(pocet(o.db(), "select count(*) from slozky where id=" + QString::number(mazana)), 0);
-        QCOMPARE(pocet(o.db(), "select count(*) from soubory where idslozky=" + QString::number(mazana)), 0);
+        QCOMPARE(o.texty, (QStringList{message(16), shrinkbezi(), message(33), message(17)}));
+        QCOMPARE(pocet(o.c().db(), "select count(*) from slozky where id=" + QString::number(mazana)), 0);
+        QCOMPARE(pocet(o.c().db(), "select count(*) from soubory where idslozky=" + QString::number(mazana)),
+                 0);
         for (qint64 id : smazane)
-            QCOMPARE(o.dilu(id), 0);
-        QCOMPARE(o.dilu(zustava), 1);
-        QCOMPARE(o.okno->slozkyq->pocetradku(), 2);
-        QCOMPARE(o.okno->idaktualnislozky(), o.okno->slozkyq->hodnota(0, "id").toLongLong());
-        QCOMPARE(o.okno->souboryq->pocetradku(),
-                 pocet(o.db(), "select count(*) from soubory where idslozky=" +
-                                   QString::number(o.okno->idaktualnislozky())));
-        QCOMPARE(o.vlozsoubor(treti, "d.txt", "d"), zustava + 1);
+            QCOMPARE(dilu(o, id), 0);
+        QCOMPARE(dilu(o, zustava), 1);
+        Seznam* slozky = o.slozky().slozkyq();
+        QCOMPARE(slozky->pocetradku(), 2);
+        QCOMPARE(o.slozky().idaktualnislozky(), slozky->hodnota(0, "id").toLongLong());
+        QCOMPARE(o.slozky().souboryq()->pocetradku(),
+                 pocet(o.c().db(), "select count(*) from soubory where idslozky=" +
+                                       QString::number(o.slozky().idaktualnislozky())));
+        QCOMPARE(vlozsoubor(o, treti, "d.txt", "d"), zustava + 1);
+    }
+
+    // A folder whose files cannot all be deleted stays whole: the folder and its files are one transaction.
+    void slozkacela_data() { stroje(); }
+    void slozkacela() {
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 slozka = o.novaslozka("Nedotknutelná");
+        const qint64 prvni = vlozsoubor(o, slozka, "a.txt", nahodna(1500));
+        const qint64 druhy = vlozsoubor(o, slozka, "b.txt", nahodna(1500));
+        QVERIFY(prvni && druhy);
+        // The folder's row refuses to go once its files have gone.
+        if (stroj == postgresql) {
+            sql::provedprikaz(o.c().db(), "create function zakazslozky() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'složka zůstává'; end $$");
+            sql::provedprikaz(o.c().db(), "create trigger zakazslozky before delete on slozky for each row "
+                                          "execute function zakazslozky()");
+        } else {
+            sql::provedprikaz(o.c().db(), "create trigger zakazslozky before delete on slozky "
+                                          "begin select raise(abort, 'složka zůstává'); end");
+        }
+        QVERIFY(naslozce(o, slozka));
+
+        o.texty.clear();
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+        QVERIFY2(o.klikni("odstranitslozkua"), qPrintable(o.chyba()));
+
+        const auto z = Hlaseni::zaznamy();
+        QCOMPARE(z.size(), 2);
+        QCOMPARE(z[1].druh, Hlaseni::Druh::chyba);
+        QVERIFY2(z[1].text.contains("složka zůstává"), qPrintable(z[1].text));
+        QCOMPARE(o.texty, QStringList{message(16)});
+        QCOMPARE(pocet(o.c().db(), "select count(*) from slozky where id=" + QString::number(slozka)), 1);
+        QVERIFY(souborexistuje(o, prvni) && souborexistuje(o, druhy));
+        QCOMPARE(dilu(o, prvni) + dilu(o, druhy), 2);
     }
 
     // No to the question deletes nothing and shows nothing in the status bar.
@@ -373,38 +392,42 @@ private Q_SLOTS:
         QFETCH(QString, akce);
         QFETCH(int, zprava);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
-        const qint64 slozka = o.vlozslozku("Dopisy");
-        const qint64 soubor = o.vlozsoubor(slozka, "dopis.odt", nahodna(3000));
-        QVERIFY(o.naslozce(slozka));
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 slozka = o.novaslozka("Dopisy");
+        const qint64 soubor = vlozsoubor(o, slozka, "dopis.odt", nahodna(3000));
+        QVERIFY(soubor);
+        QVERIFY(naslozce(o, slozka));
 
+        o.texty.clear();
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ne);
-        auto* a = o.okno->findChild<QAction*>(akce);
-        QVERIFY(a);
-        a->trigger();
+        QVERIFY2(o.klikni(akce), qPrintable(o.chyba()));
 
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
         QVERIFY(Hlaseni::zaznamy()[0].text.startsWith(message(zprava)));
         QVERIFY(o.texty.isEmpty());
-        QVERIFY(o.souborexistuje(soubor));
-        QCOMPARE(o.dilu(soubor), 1);
-        QCOMPARE(pocet(o.db(), "select count(*) from slozky"), 1);
+        QVERIFY(souborexistuje(o, soubor));
+        QCOMPARE(dilu(o, soubor), 1);
+        QCOMPARE(pocet(o.c().db(), "select count(*) from slozky"), 1);
     }
 
-    // On empty lists no command asks anything.
+    // On empty lists the commands are disabled; their handlers, run anyway, ask nothing and show nothing.
     void prazdne_data() { ne_data(); }
     void prazdne() {
         QFETCH(QString, stroj);
         QFETCH(QString, akce);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
         if (akce != "odstranitslozkua") {
             // A folder without files.
-            QVERIFY(o.naslozce(o.vlozslozku("Prázdná")));
+            QVERIFY(naslozce(o, o.novaslozka("Prázdná")));
         }
-        o.okno->findChild<QAction*>(akce)->trigger();
+        o.texty.clear();
+        QVERIFY(o.akce(akce));
+        QVERIFY(!o.akce(akce)->isEnabled());
+        QVERIFY(!o.klikni(akce));
+        QVERIFY(QMetaObject::invokeMethod(&o.form(), qPrintable(akce + "Execute"), Qt::DirectConnection));
         QVERIFY(Hlaseni::zaznamy().isEmpty());
         QVERIFY(o.texty.isEmpty());
     }
@@ -415,36 +438,38 @@ private Q_SLOTS:
     void rollback() {
         QFETCH(QString, stroj);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
-        const qint64 slozka = o.vlozslozku("Zamčená");
-        const qint64 soubor = o.vlozsoubor(slozka, "smlouva.pdf", nahodna(5000));
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 slozka = o.novaslozka("Zamčená");
+        const qint64 soubor = vlozsoubor(o, slozka, "smlouva.pdf", nahodna(5000));
+        QVERIFY(soubor);
         if (stroj == postgresql) {
-            sql::provedprikaz(o.db(), "create function zakaz() returns trigger language plpgsql as "
-                                      "$$ begin raise exception 'mazání zakázáno'; end $$");
-            sql::provedprikaz(o.db(), "create trigger zakaz before delete on soubory for each row "
-                                      "execute function zakaz()");
+            sql::provedprikaz(o.c().db(), "create function zakaz() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'mazání zakázáno'; end $$");
+            sql::provedprikaz(o.c().db(), "create trigger zakaz before delete on soubory for each row "
+                                          "execute function zakaz()");
         } else {
-            sql::provedprikaz(o.db(), "create trigger zakaz before delete on soubory "
-                                      "begin select raise(abort, 'mazání zakázáno'); end");
+            sql::provedprikaz(o.c().db(), "create trigger zakaz before delete on soubory "
+                                          "begin select raise(abort, 'mazání zakázáno'); end");
         }
-        QVERIFY(o.naslozce(slozka));
+        QVERIFY(naslozce(o, slozka));
 
+        o.texty.clear();
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
-        o.okno->odstranitsoubora->trigger();
+        QVERIFY2(o.klikni("odstranitsoubora"), qPrintable(o.chyba()));
 
         const auto z = Hlaseni::zaznamy();
         QCOMPARE(z.size(), 2);
         QCOMPARE(z[1].druh, Hlaseni::Druh::chyba);
         QVERIFY2(z[1].text.contains("mazání zakázáno"), qPrintable(z[1].text));
         QCOMPARE(o.texty, QStringList{message(16)});
-        QVERIFY(o.souborexistuje(soubor));
-        QCOMPARE(o.dilu(soubor), 1);
+        QVERIFY(souborexistuje(o, soubor));
+        QCOMPARE(dilu(o, soubor), 1);
 
-        const qint64 dalsi = o.vlozslozku("Po chybě");
-        QVERIFY(dalsi);
+        const qint64 dalsi = o.novaslozka("Po chybě");
+        QVERIFY2(dalsi, qPrintable(o.chyba()));
         Connection1 jina;
-        jina.open(o.okno->connection().connectionString());
+        jina.open(o.c().connectionString());
         QCOMPARE(pocet(jina.db(), "select count(*) from slozky where id=" + QString::number(dalsi)), 1);
     }
 
@@ -461,40 +486,43 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         QFETCH(int, malych);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
-        const qint64 slozka = o.vlozslozku("Velké");
-        const qint64 velky = o.vlozsoubor(slozka, "video.mp4", nahodna(8 * 1024 * 1024));
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 slozka = o.novaslozka("Velké");
+        const qint64 velky = vlozsoubor(o, slozka, "video.mp4", nahodna(8 * 1024 * 1024));
         QVERIFY(velky);
         for (int i = 0; i < malych; ++i)
-            QVERIFY(o.vlozsoubor(slozka, QString("m%1.txt").arg(i), "m"));
-        QVERIFY(o.naslozce(slozka));
-        QVERIFY(o.okno->prejdinasoubor(velky));
+            QVERIFY(vlozsoubor(o, slozka, QString("m%1.txt").arg(i), "m"));
+        QVERIFY(naslozce(o, slozka));
+        QVERIFY(o.slozky().prejdinasoubor(velky));
         qint64 stranekpred = 0;
         if (stroj == sqlite) {
-            sql::provedprikaz(o.db(), "PRAGMA wal_checkpoint(TRUNCATE)");
-            stranekpred = pocet(o.db(), "PRAGMA page_count");
+            sql::provedprikaz(o.c().db(), "PRAGMA wal_checkpoint(TRUNCATE)");
+            stranekpred = pocet(o.c().db(), "PRAGMA page_count");
         }
 
+        o.texty.clear();
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
-        o.okno->odstranitsoubora->trigger();
+        QVERIFY2(o.klikni("odstranitsoubora"), qPrintable(o.chyba()));
 
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
+        QVERIFY(!o.texty.isEmpty());
         QCOMPARE(o.texty.last(), message(17));
-        QVERIFY(!o.souborexistuje(velky));
+        QVERIFY(!souborexistuje(o, velky));
         if (stroj == postgresql) {
-            QVERIFY(
-                !hodnota(o.db(), "select last_vacuum from pg_stat_user_tables where relname='soubory_obsah'")
-                     .isNull());
+            QVERIFY(!hodnota(o.c().db(),
+                             "select last_vacuum from pg_stat_user_tables where relname='soubory_obsah'")
+                         .isNull());
         } else {
-            const qint64 stranekpo = pocet(o.db(), "PRAGMA page_count");
+            const qint64 stranekpo = pocet(o.c().db(), "PRAGMA page_count");
             QVERIFY2(stranekpo < stranekpred,
                      qPrintable(QString("%1 -> %2").arg(stranekpred).arg(stranekpo)));
-            QCOMPARE(pocet(o.db(), "PRAGMA freelist_count"), 0);
+            QCOMPARE(pocet(o.c().db(), "PRAGMA freelist_count"), 0);
         }
     }
 
-    // The menu command: its status texts for an administrator; nothing at all for anybody else.
+    // The menu command: its status texts for an administrator. Anybody else does not see the tools menu it
+    // is in, and the command itself does nothing at all for them.
     void shrinkdba_data() {
         QTest::addColumn<QString>("stroj");
         QTest::addColumn<QString>("typ");
@@ -510,10 +538,17 @@ private Q_SLOTS:
         QFETCH(QString, typ);
         QFETCH(QStringList, texty);
         vyzadujstroj(stroj);
-        Okno o(stroj);
-        QVERIFY(o.ok());
+        Okno o(stroj, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
         aktualniuzivatel().typ = typ;
-        o.okno->shrinkdba->trigger();
+        o->nastavakce();
+        o.texty.clear();
+        const bool spravce = typ == "administrator";
+        QCOMPARE(o.akce("nastrojea")->isVisible(), spravce);
+        if (spravce)
+            QVERIFY2(o.klikni("shrinkdba"), qPrintable(o.chyba()));
+        else
+            o->shrinkdbaExecute();
         QVERIFY(Hlaseni::zaznamy().isEmpty());
         QCOMPARE(o.texty, texty);
     }
@@ -522,12 +557,12 @@ private Q_SLOTS:
     // the counter to its id, so the next insert does not collide with it.
     void soubeh() {
         QVL_REQUIRE_PG();
-        Okno o(postgresql);
-        QVERIFY(o.ok());
-        const qint64 slozka = o.vlozslozku("Sdílená");
-        QCOMPARE(o.vlozsoubor(slozka, "a.txt", "a"), 1);
-        QCOMPARE(o.vlozsoubor(slozka, "b.txt", "b"), 2);
-        const QString retezec = o.okno->connection().connectionString();
+        Okno o(postgresql, "mazani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 slozka = o.novaslozka("Sdílená");
+        QCOMPARE(vlozsoubor(o, slozka, "a.txt", "a"), 1);
+        QCOMPARE(vlozsoubor(o, slozka, "b.txt", "b"), 2);
+        const QString retezec = o.c().connectionString();
 
         Connection1 druha;
         druha.open(retezec);
@@ -539,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toLongLong(), 3);
         q.finish();
         // Rows deleted earlier: the reset would set the counter to 2 without seeing the open insert.
-        sql::provedprikaz(o.db(), "delete from soubory where id=2");
+        sql::provedprikaz(o.c().db(), "delete from soubory where id=2");
 
         QString chyba;
         std::thread vlakno([&] {
@@ -561,7 +596,7 @@ private Q_SLOTS:
         QVERIFY(druha.db().commit());
         vlakno.join();
         QVERIFY2(chyba.isEmpty(), qPrintable(chyba));
-        QCOMPARE(o.vlozsoubor(slozka, "d.txt", "d"), 4);
+        QCOMPARE(vlozsoubor(o, slozka, "d.txt", "d"), 4);
     }
 };
 
