@@ -2,11 +2,16 @@
 #include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "app/rozlozeni.h"
-#include "db/Connection1.h"
-#include "db/spojenisoubory.h"
 #include "app/seznam.h"
+#include "app/slozkypanel.h"
+#include "db/Connection1.h"
+#include "db/schema.h"
+#include "db/spojenisoubory.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
 
+#include <QAbstractProxyModel>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +26,8 @@
 #include <QTest>
 
 #include <memory>
+
+using testfixture::Okno;
 
 namespace {
 
@@ -49,14 +56,49 @@ QStringList sloupce(QTableView* grid) {
     return vysledek;
 }
 
+// Two folders with three files each and an empty one; their ids go to idy.
+bool naplnslozky(Connection1& c, QList<qint64>& idy) {
+    QSqlQuery q(c.db());
+    for (int s = 0; s < 3; ++s) {
+        q.prepare("insert into slozky(nazev,popis) values(:pnazev,:ppopis)");
+        q.bindValue(":pnazev", QStringLiteral("složka %1").arg(s));
+        q.bindValue(":ppopis", QStringLiteral("popis %1").arg(s));
+        if (!q.exec())
+            return false;
+        QSqlQuery id(c.db());
+        if (!id.exec(c.dialekt().dotaznejvyssiid("slozky")) || !id.next())
+            return false;
+        idy.append(id.value(0).toLongLong());
+        for (int f = 0; s < 2 && f < 3; ++f) {
+            q.prepare("insert into soubory(idslozky,nazevsouboru,popis) values(:pidslozky,:pnazev,:ppopis)");
+            q.bindValue(":pidslozky", idy.last());
+            q.bindValue(":pnazev", QStringLiteral("soubor%1.txt").arg(f));
+            q.bindValue(":ppopis", QStringLiteral("%1").arg(f));
+            if (!q.exec())
+                return false;
+        }
+    }
+    return true;
+}
+
+QTableView* grid(QWidget* okno, const char* nazev) {
+    return okno->findChild<QTableView*>(nazev);
+}
+
+QSplitter* splitter1(QWidget* okno) {
+    return okno->findChild<QSplitter*>("Splitter1");
+}
+
 } // namespace
 
 class TestRozlozeni : public QObject {
     Q_OBJECT
 private:
     Tdm m_dm;
+    bool m_vytvorenqvl = false;
 
-    std::unique_ptr<TForm1> spust(const QString& slozka) {
+    // The next run of the program in the folder of an earlier one.
+    std::unique_ptr<TForm1> znovu(const QString& slozka) {
         auto okno = std::make_unique<TForm1>();
         okno->setProgramovaSlozka(slozka);
         if (!okno->FormCreate())
@@ -64,35 +106,37 @@ private:
         return okno;
     }
 
-    // Two folders with three files each and an empty one; gives the folder ids.
-    QList<qint64> naplnslozky(TForm1& okno) {
-        QList<qint64> idy;
-        QSqlQuery q(okno.connection().db());
-        for (int s = 0; s < 3; ++s) {
-            q.prepare("insert into slozky(nazev,popis) values(:pnazev,:ppopis)");
-            q.bindValue(":pnazev", QStringLiteral("složka %1").arg(s));
-            q.bindValue(":ppopis", QStringLiteral("popis %1").arg(s));
-            if (!q.exec())
-                return {};
-            QSqlQuery id(okno.connection().db());
-            if (!id.exec(okno.connection().dialekt().dotaznejvyssiid("slozky")) || !id.next())
-                return {};
-            idy.append(id.value(0).toLongLong());
-            for (int f = 0; s < 2 && f < 3; ++f) {
-                q.prepare(
-                    "insert into soubory(idslozky,nazevsouboru,popis) values(:pidslozky,:pnazev,:ppopis)");
-                q.bindValue(":pidslozky", idy.last());
-                q.bindValue(":pnazev", QStringLiteral("soubor%1.txt").arg(f));
-                q.bindValue(":ppopis", QStringLiteral("%1").arg(f));
-                if (!q.exec())
-                    return {};
-            }
-        }
-        okno.obnovdotaz(okno.slozkyq);
-        return idy;
+    void stroje() { testfixture::stroje(); }
+
+    static void vyzadujstroj(const QString& stroj) {
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
     }
 
 private Q_SLOTS:
+    // Start-up on PostgreSQL makes sure qvl exists and, creating it, would move to it: let it be there
+    // already, as it is on every server the program has run on.
+    void initTestCase() {
+        if (!testfixture::pgServer().available())
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        if (!::databazeexistuje(c, "qvl")) {
+            QTemporaryDir slozka;
+            ::vytvordb(c, "qvl", slozka.path());
+            m_vytvorenqvl = true;
+        }
+    }
+
+    void cleanupTestCase() {
+        if (!m_vytvorenqvl)
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        QSqlQuery q(c.db());
+        QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
+    }
+
     void init() {
         Hlaseni::setTestovaciRezim(true);
         Hlaseni::vycisti();
@@ -100,115 +144,140 @@ private Q_SLOTS:
 
     // Columns moved, resized and hidden, the sorting, the splitter and the window's geometry come back
     // at the next start; the file grid keeps its columns while the folder changes.
+    void prezijerestart_data() { stroje(); }
     void prezijerestart() {
-        QTemporaryDir slozka;
-        QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path())));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
-        const QList<qint64> idy = naplnslozky(*okno);
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        QList<qint64> idy;
+        Okno::Volby volby;
+        volby.naplneni = [&idy](Connection1& c) {
+            return naplnslozky(c, idy);
+        };
+        Okno okno(stroj, "rozlozeni", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
         QCOMPARE(idy.size(), 3);
-        okno->setGeometry(QRect(30, 40, 700, 500));
+        okno->setGeometry(QRect(30, 40, 760, 500));
         okno->show();
-        QVERIFY(QTest::qWaitForWindowExposed(okno.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(okno.okno()));
 
-        QHeaderView* soubory = okno->souborygrid->horizontalHeader();
-        soubory->moveSection(soubory->visualIndex(sloupec(okno->souborygrid, "popis")), 0);
-        soubory->resizeSection(sloupec(okno->souborygrid, "nazevsouboru"), 321);
-        okno->souborygrid->setColumnHidden(sloupec(okno->souborygrid, "nahral"), true);
-        QHeaderView* slozky = okno->slozkygrid->horizontalHeader();
-        okno->slozkygrid->setColumnHidden(sloupec(okno->slozkygrid, "vytvoril"), true);
-        slozky->resizeSection(sloupec(okno->slozkygrid, "nazev"), 234);
-        okno->slozkygrid->sortByColumn(sloupec(okno->slozkygrid, "nazev"), Qt::DescendingOrder);
-        QHeaderView* uzivatele = okno->ugrid->horizontalHeader();
-        uzivatele->moveSection(uzivatele->visualIndex(sloupec(okno->ugrid, "email")), 0);
-        okno->Splitter1->setSizes({160, okno->Splitter1->height() - 160 - okno->Splitter1->handleWidth()});
-        auto* filtr = okno->findChild<QLineEdit*>("souboryfiltr_popis");
+        QTableView* souborygrid = okno.grid("souborygrid");
+        QTableView* slozkygrid = okno.grid("slozkygrid");
+        QTableView* ugrid = okno.grid("ugrid");
+        QSplitter* splitter = okno.najdi<QSplitter>("Splitter1");
+        QVERIFY(souborygrid && slozkygrid && ugrid && splitter);
+        QHeaderView* soubory = souborygrid->horizontalHeader();
+        soubory->moveSection(soubory->visualIndex(sloupec(souborygrid, "popis")), 0);
+        soubory->resizeSection(sloupec(souborygrid, "nazevsouboru"), 321);
+        souborygrid->setColumnHidden(sloupec(souborygrid, "nahral"), true);
+        QHeaderView* slozky = slozkygrid->horizontalHeader();
+        slozkygrid->setColumnHidden(sloupec(slozkygrid, "vytvoril"), true);
+        slozky->resizeSection(sloupec(slozkygrid, "nazev"), 234);
+        slozkygrid->sortByColumn(sloupec(slozkygrid, "nazev"), Qt::DescendingOrder);
+        QHeaderView* uzivatele = ugrid->horizontalHeader();
+        uzivatele->moveSection(uzivatele->visualIndex(sloupec(ugrid, "email")), 0);
+        splitter->setSizes({160, splitter->height() - 160 - splitter->handleWidth()});
+        auto* filtr = okno.najdi<QLineEdit>("souboryfiltr_popis");
         QVERIFY(filtr);
         QTest::keyClicks(filtr, "1");
-        QCOMPARE(okno->souborygrid->model()->rowCount(), 1);
+        QCOMPARE(souborygrid->model()->rowCount(), 1);
         QTest::qWait(0);
 
-        const QStringList ocekavaneSoubory = sloupce(okno->souborygrid);
-        const QStringList ocekavaneSlozky = sloupce(okno->slozkygrid);
-        const QStringList ocekavaniUzivatele = sloupce(okno->ugrid);
-        const QList<int> splitter = okno->Splitter1->sizes();
+        const QStringList ocekavaneSoubory = sloupce(souborygrid);
+        const QStringList ocekavaneSlozky = sloupce(slozkygrid);
+        const QStringList ocekavaniUzivatele = sloupce(ugrid);
+        const QList<int> polohasplitteru = splitter->sizes();
         const QRect geometrie = okno->geometry();
-        QCOMPARE(geometrie, QRect(30, 40, 700, 500));
-        QCOMPARE(splitter.first(), 160);
+        QCOMPARE(geometrie, QRect(30, 40, 760, 500));
+        QCOMPARE(polohasplitteru.first(), 160);
+        const QString posini = QDir(okno.slozka()).filePath("pos.ini");
 
         okno->close();
         // Written when the window goes, not before.
-        QVERIFY(!QFile::exists(slozka.filePath("pos.ini")));
-        okno.reset();
-        QVERIFY(QFile::exists(slozka.filePath("pos.ini")));
-        QCOMPARE(QFile::permissions(slozka.filePath("pos.ini")),
+        QVERIFY(!QFile::exists(posini));
+        okno.zavri();
+        QVERIFY(QFile::exists(posini));
+        QCOMPARE(QFile::permissions(posini),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
-        auto druhe = spust(slozka.path());
+        auto druhe = znovu(okno.slozka());
         QVERIFY(druhe);
         druhe->show();
         QVERIFY(QTest::qWaitForWindowExposed(druhe.get()));
+        Tslozkypanel* panel = druhe->slozkypanel();
         QCOMPARE(druhe->geometry(), geometrie);
-        QCOMPARE(druhe->Splitter1->sizes(), splitter);
-        QCOMPARE(sloupce(druhe->souborygrid), ocekavaneSoubory);
-        QCOMPARE(sloupce(druhe->slozkygrid), ocekavaneSlozky);
-        QCOMPARE(sloupce(druhe->ugrid), ocekavaniUzivatele);
-        QCOMPARE(druhe->slozkyq->proxy()->sortColumn(), sloupec(druhe->slozkygrid, "nazev"));
-        QCOMPARE(druhe->slozkyq->proxy()->sortOrder(), Qt::DescendingOrder);
-        QCOMPARE(druhe->slozkyq->proxy()->index(0, sloupec(druhe->slozkygrid, "nazev")).data().toString(),
+        QCOMPARE(splitter1(druhe.get())->sizes(), polohasplitteru);
+        QCOMPARE(sloupce(grid(druhe.get(), "souborygrid")), ocekavaneSoubory);
+        QCOMPARE(sloupce(grid(druhe.get(), "slozkygrid")), ocekavaneSlozky);
+        QCOMPARE(sloupce(grid(druhe.get(), "ugrid")), ocekavaniUzivatele);
+        QCOMPARE(panel->slozkyq()->proxy()->sortColumn(), sloupec(grid(druhe.get(), "slozkygrid"), "nazev"));
+        QCOMPARE(panel->slozkyq()->proxy()->sortOrder(), Qt::DescendingOrder);
+        QCOMPARE(panel->slozkyq()
+                     ->proxy()
+                     ->index(0, sloupec(grid(druhe.get(), "slozkygrid"), "nazev"))
+                     .data()
+                     .toString(),
                  QStringLiteral("složka 2"));
 
         // The file list re-queries on every folder change, an empty folder included.
         for (qint64 id : {idy[1], idy[2], idy[0]}) {
-            QVERIFY(druhe->prejdinaslozku(id));
-            QCOMPARE(sloupce(druhe->souborygrid), ocekavaneSoubory);
+            QVERIFY(panel->prejdinaslozku(id));
+            QCOMPARE(sloupce(grid(druhe.get(), "souborygrid")), ocekavaneSoubory);
         }
-        QCOMPARE(druhe->souboryq->pocetradku(), 3);
+        QCOMPARE(panel->souboryq()->pocetradku(), 3);
         QCOMPARE(druhe->findChild<QLineEdit*>("souboryfiltr_popis")->text(), QString("1"));
-        QCOMPARE(druhe->souborygrid->model()->rowCount(), 1);
+        QCOMPARE(panel->filtry("souborygrid").value("souboryfiltr_popis"), QString("1"));
+        QCOMPARE(grid(druhe.get(), "souborygrid")->model()->rowCount(), 1);
+        QCOMPARE(grid(druhe.get(), "souborygrid")
+                     ->model()
+                     ->index(0, sloupec(grid(druhe.get(), "souborygrid"), "nazevsouboru"))
+                     .data()
+                     .toString(),
+                 QStringLiteral("soubor1.txt"));
     }
 
     // A window left outside every screen comes back inside the visible desktop.
+    void mimoobrazovku_data() { stroje(); }
     void mimoobrazovku() {
-        QTemporaryDir slozka;
-        QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path())));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
-        okno->setGeometry(QRect(9000, 7000, 400, 300));
-        okno->close();
-        okno.reset();
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        Okno okno(stroj, "rozlozeni");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        // Narrower would be below the least width of the user editor's row.
+        QVERIFY(okno->minimumSizeHint().width() <= 760);
+        okno->setGeometry(QRect(9000, 7000, 760, 300));
+        okno.zavri();
 
-        auto druhe = spust(slozka.path());
+        auto druhe = znovu(okno.slozka());
         QVERIFY(druhe);
         druhe->show();
         QVERIFY(QTest::qWaitForWindowExposed(druhe.get()));
         const QRect plocha = QGuiApplication::primaryScreen()->availableVirtualGeometry();
         QVERIFY2(plocha.contains(druhe->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                         .arg(druhe->x())
-                                                                         .arg(druhe->y())
-                                                                         .arg(druhe->width())
-                                                                         .arg(druhe->height())));
-        QCOMPARE(druhe->size(), QSize(400, 300));
+                                                                    .arg(druhe->x())
+                                                                    .arg(druhe->y())
+                                                                    .arg(druhe->width())
+                                                                    .arg(druhe->height())));
+        QCOMPARE(druhe->size(), QSize(760, 300));
     }
 
     // The user grid saved with a first column wider than 1000 pixels starts with every column at 150.
+    void sirokyugrid_data() { stroje(); }
     void sirokyugrid() {
-        QTemporaryDir slozka;
-        QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path())));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
-        QHeaderView* h = okno->ugrid->horizontalHeader();
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        Okno okno(stroj, "rozlozeni");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QHeaderView* h = okno.grid("ugrid")->horizontalHeader();
         for (int v = 0; v < h->count(); ++v)
             if (!h->isSectionHidden(h->logicalIndex(v))) {
                 h->resizeSection(h->logicalIndex(v), 1200);
                 break;
             }
-        okno->close();
-        okno.reset();
+        okno.zavri();
 
-        auto druhe = spust(slozka.path());
+        auto druhe = znovu(okno.slozka());
         QVERIFY(druhe);
-        QHeaderView* d = druhe->ugrid->horizontalHeader();
+        QHeaderView* d = grid(druhe.get(), "ugrid")->horizontalHeader();
         QVERIFY(d->count() > 0);
         int viditelne = 0;
         for (int c = 0; c < d->count(); ++c) {
@@ -221,23 +290,25 @@ private Q_SLOTS:
     }
 
     // A run whose start-up ends the program leaves "pos.ini" as it was.
+    void neuspesnystart_data() { stroje(); }
     void neuspesnystart() {
-        QTemporaryDir slozka;
-        QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path())));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
-        okno->slozkygrid->setColumnHidden(sloupec(okno->slozkygrid, "popis"), true);
-        okno->close();
-        okno.reset();
-        const QByteArray pred = obsahsouboru(slozka.filePath("pos.ini"));
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        Okno okno(stroj, "rozlozeni");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QTableView* slozkygrid = okno.grid("slozkygrid");
+        slozkygrid->setColumnHidden(sloupec(slozkygrid, "popis"), true);
+        okno.zavri();
+        const QString posini = QDir(okno.slozka()).filePath("pos.ini");
+        const QByteArray pred = obsahsouboru(posini);
         QVERIFY(!pred.isEmpty());
 
-        QVERIFY(::zapissdl(slozka.path(), "Provider=Nic;Data Source=x"));
+        QVERIFY(::zapissdl(okno.slozka(), "Provider=Nic;Data Source=x"));
         auto selhane = std::make_unique<TForm1>();
-        selhane->setProgramovaSlozka(slozka.path());
+        selhane->setProgramovaSlozka(okno.slozka());
         QVERIFY(!selhane->FormCreate());
         selhane.reset();
-        QCOMPARE(obsahsouboru(slozka.filePath("pos.ini")), pred);
+        QCOMPARE(obsahsouboru(posini), pred);
     }
 
     // Values of the layout not taken from the window this run are written back as they were read; a
