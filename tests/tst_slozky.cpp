@@ -1,14 +1,17 @@
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/Tdm.h"
+#include "app/seznam.h"
+#include "app/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/dialekt.h"
 #include "db/schema.h"
-#include "db/spojenisoubory.h"
-#include "app/seznam.h"
+#include "store/uloziste.h"
 #include "support/modalniodpoved.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
 #include "users/tuzivatel.h"
+#include "util/chyba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,11 +25,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -40,13 +41,12 @@ void napis(QWidget* w, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
-// The values of a field in the rows the grid shows, top to bottom.
-QStringList zobrazene(QTableView* grid, Seznam* seznam, const QString& pole) {
+// The values of a field in the rows the grid of the list shows, top to bottom.
+QStringList zobrazene(Seznam* seznam, const QString& pole) {
     QStringList hodnoty;
     Tfiltr* proxy = seznam->proxy();
     for (int r = 0; r < proxy->rowCount(); ++r)
         hodnoty.append(seznam->hodnota(proxy->mapToSource(proxy->index(r, 0)).row(), pole).toString());
-    Q_UNUSED(grid);
     return hodnoty;
 }
 
@@ -69,44 +69,30 @@ class TestSlozky : public QObject {
     Q_OBJECT
 private:
     Tdm m_dm;
-    QStringList m_pgdatabaze;
-    bool m_vytvorenqvl = false;
-    std::unique_ptr<QTemporaryDir> m_slozka;
-    std::unique_ptr<TForm1> m_okno;
+    std::unique_ptr<testfixture::Okno> m_okno;
+    // Start-up makes the database qvl on a server that lacks it; one this run made goes at the end.
+    bool m_bezqvl = false;
 
     // A window on a fresh database of the engine, started up and shown.
     bool spust(const QString& stroj) {
-        m_slozka = std::make_unique<QTemporaryDir>();
-        const QString slozka = m_slozka->path();
-        if (stroj == "SQLite") {
-            if (!::zapissdl(slozka, testfixture::sqliteConnectionString(slozka)))
-                return false;
-        } else {
-            const QString nazev = testfixture::uniqueDatabaseName("slozky");
-            Connection1 c;
-            c.open(testfixture::pgConnectionString());
-            // Start-up makes sure qvl exists: let it be there already, so it stays in our database.
-            if (!::databazeexistuje(c, "qvl")) {
-                if (!::vytvordb(c, "qvl", slozka))
-                    return false;
-                m_vytvorenqvl = true;
-                c.open(testfixture::pgConnectionString());
-            }
-            if (!::vytvordb(c, nazev, slozka))
-                return false;
-            m_pgdatabaze.append(nazev);
-            if (!::zapissdl(slozka, testfixture::pgConnectionString(nazev)))
-                return false;
-        }
-        m_okno = std::make_unique<TForm1>();
-        m_okno->setProgramovaSlozka(slozka);
-        if (!m_okno->FormCreate())
+        m_okno = std::make_unique<testfixture::Okno>(stroj, QStringLiteral("slozky"));
+        if (!m_okno->pripraveno())
             return false;
-        m_okno->show();
-        return QTest::qWaitForWindowExposed(m_okno.get());
+        m_okno->form().show();
+        return QTest::qWaitForWindowExposed(m_okno->okno());
     }
+    QString proc() const { return m_okno ? m_okno->chyba() : QStringLiteral("no window"); }
 
-    QSqlDatabase db() { return m_okno->connection().db(); }
+    testfixture::Okno& okno() { return *m_okno; }
+    Tslozkypanel& panel() { return m_okno->slozky(); }
+    Seznam* slozkyq() { return panel().slozkyq(); }
+    Seznam* souboryq() { return panel().souboryq(); }
+    QTableView* slozkygrid() { return m_okno->grid("slozkygrid"); }
+    QTableView* souborygrid() { return m_okno->grid("souborygrid"); }
+    QLineEdit* slozkyfiltr() { return m_okno->najdi<QLineEdit>("slozkyfiltr"); }
+    QLineEdit* souboryfiltr() { return m_okno->najdi<QLineEdit>("souboryfiltr"); }
+
+    QSqlDatabase db() { return m_okno->c().db(); }
 
     qint64 vloz(const QString& prikaz, const QVariantMap& hodnoty, const QString& tabulka) {
         QSqlQuery q(db());
@@ -117,7 +103,7 @@ private:
         if (!q.exec())
             return -1;
         QSqlQuery id(db());
-        if (!id.exec(m_okno->connection().dialekt().dotaznejvyssiid(tabulka)) || !id.next())
+        if (!id.exec(m_okno->c().dialekt().dotaznejvyssiid(tabulka)) || !id.next())
             return -1;
         return id.value(0).toLongLong();
     }
@@ -169,7 +155,7 @@ private:
         grid->setCurrentIndex(index);
         QTest::keyClick(grid, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor || editor == m_okno->slozkyfiltr || editor == m_okno->souboryfiltr)
+        if (!editor || editor == slozkyfiltr() || editor == souboryfiltr())
             return false;
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Delete);
@@ -192,10 +178,21 @@ private:
         QFETCH(QString, stroj);                                                                              \
         if (stroj == "PostgreSQL")                                                                           \
             QVL_REQUIRE_PG();                                                                                \
-        QVERIFY(spust(stroj));                                                                               \
+        QVERIFY2(spust(stroj), qPrintable(proc()));                                                          \
     } while (false)
 
+// Triggers the window's action as a user does; fails the test when it is missing, disabled or hidden.
+#define KLIKNI(akce) QVERIFY2(m_okno->klikni(akce), qPrintable(m_okno->chyba()))
+
 private Q_SLOTS:
+    void initTestCase() {
+        if (!testfixture::pgServer().available())
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        m_bezqvl = !::databazeexistuje(c, "qvl");
+    }
+
     void init() {
         Hlaseni::setTestovaciRezim(true);
         Hlaseni::vycisti();
@@ -203,19 +200,15 @@ private Q_SLOTS:
 
     void cleanup() {
         m_okno.reset();
-        m_slozka.reset();
     }
 
     void cleanupTestCase() {
-        if (!testfixture::pgServer().available())
+        if (!m_bezqvl)
             return;
         Connection1 c;
         c.open(testfixture::pgConnectionString());
         QSqlQuery q(c.db());
-        for (const QString& nazev : m_pgdatabaze)
-            QVERIFY2(q.exec("drop database if exists \"" + nazev + "\" with (force)"), qPrintable(nazev));
-        if (m_vytvorenqvl)
-            QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
+        QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
     }
 
     // The lists never carry the contents of files.
@@ -225,11 +218,11 @@ private Q_SLOTS:
     void bezobsahu() {
         QVL_PRIPRAV();
         QVERIFY(vlozslozku("a") > 0);
-        m_okno->aktualizovatslozkyaExecute();
-        QVERIFY(m_okno->slozkyq->model()->record().indexOf("nazev") >= 0);
-        QVERIFY(m_okno->souboryq->model()->record().indexOf("nazevsouboru") >= 0);
-        QCOMPARE(m_okno->souboryq->model()->record().indexOf("datasouboru"), -1);
-        QCOMPARE(m_okno->slozkyq->model()->record().indexOf("datasouboru"), -1);
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(slozkyq()->model()->record().indexOf("nazev") >= 0);
+        QVERIFY(souboryq()->model()->record().indexOf("nazevsouboru") >= 0);
+        QCOMPARE(souboryq()->model()->record().indexOf("datasouboru"), -1);
+        QCOMPARE(slozkyq()->model()->record().indexOf("datasouboru"), -1);
     }
 
     // A new folder: the name as typed, the current user, now, size 0, the folder rights; the cursor on it.
@@ -247,11 +240,11 @@ private Q_SLOTS:
         QFETCH(QString, nazev);
         QVERIFY(vlozslozku("první") > 0);
         QVERIFY(vlozslozku("druhá") > 0);
-        m_okno->aktualizovatslozkyaExecute();
+        KLIKNI("aktualizovatslozkya");
 
         const QDateTime pred = QDateTime::currentDateTime().addSecs(-1);
         Hlaseni::pripravVstup(true, nazev);
-        m_okno->pridatslozkua->trigger();
+        KLIKNI("pridatslozkua");
         const QDateTime po = QDateTime::currentDateTime().addSecs(1);
 
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
@@ -276,8 +269,8 @@ private Q_SLOTS:
         QCOMPARE(q.value(5).toString(), QString("drwxrwx---"));
         QVERIFY(q.value(6).isNull());
 
-        QCOMPARE(m_okno->idaktualnislozky(), id);
-        QCOMPARE(m_okno->slozkyq->pocetradku(), 3);
+        QCOMPARE(panel().idaktualnislozky(), id);
+        QCOMPARE(slozkyq()->pocetradku(), 3);
     }
 
     // Cancelling inserts nothing; the list is re-read and the cursor lands on the first row, unless a
@@ -296,16 +289,16 @@ private Q_SLOTS:
         const qint64 prvni = vlozslozku("alfa");
         const qint64 prazdna = prazdnynazev ? vlozslozku("") : vlozslozku("beta");
         const qint64 treti = vlozslozku("gama");
-        m_okno->aktualizovatslozkyaExecute();
-        QVERIFY(m_okno->prejdinaslozku(treti));
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(panel().prejdinaslozku(treti));
         // Someone else's folder appears meanwhile: cancelling re-reads the list all the same.
         QVERIFY(vlozslozku("delta") > 0);
 
         Hlaseni::pripravVstup(false, "gama");
-        m_okno->pridatslozkua->trigger();
+        KLIKNI("pridatslozkua");
         QCOMPARE(pocet("slozky"), 4);
-        QCOMPARE(m_okno->slozkyq->pocetradku(), 4);
-        QCOMPARE(m_okno->idaktualnislozky(), prazdnynazev ? prazdna : prvni);
+        QCOMPARE(slozkyq()->pocetradku(), 4);
+        QCOMPARE(panel().idaktualnislozky(), prazdnynazev ? prazdna : prvni);
     }
 
     // The same name in another letter case makes a second folder; the cursor lands on the first of the
@@ -318,18 +311,17 @@ private Q_SLOTS:
         QVERIFY(vlozslozku("alfa") > 0);
         const qint64 puvodni = vlozslozku("Šanon Účtů");
         QVERIFY(vlozslozku("Šanon") > 0);
-        m_okno->aktualizovatslozkyaExecute();
+        KLIKNI("aktualizovatslozkya");
 
         Hlaseni::pripravVstup(true, "šANON účtů");
-        m_okno->pridatslozkua->trigger();
+        KLIKNI("pridatslozkua");
         QCOMPARE(pocet("slozky"), 4);
-        QCOMPARE(m_okno->idaktualnislozky(), puvodni);
+        QCOMPARE(panel().idaktualnislozky(), puvodni);
 
         // Accents count: a name that differs in one is a name of its own.
         Hlaseni::pripravVstup(true, "Sanon");
-        m_okno->pridatslozkua->trigger();
-        QCOMPARE(m_okno->slozkyq->hodnota(m_okno->slozkyq->radeksid(m_okno->idaktualnislozky()), "nazev")
-                     .toString(),
+        KLIKNI("pridatslozkua");
+        QCOMPARE(slozkyq()->hodnota(slozkyq()->radeksid(panel().idaktualnislozky()), "nazev").toString(),
                  QString("Sanon"));
     }
 
@@ -353,20 +345,20 @@ private Q_SLOTS:
         QFETCH(QList<double>, velikosti);
         QFETCH(double, mb);
         Hlaseni::pripravVstup(true, "nová");
-        m_okno->pridatslozkua->trigger();
-        const qint64 id = m_okno->idaktualnislozky();
+        KLIKNI("pridatslozkua");
+        const qint64 id = panel().idaktualnislozky();
         QVERIFY(id > 0);
         QVERIFY(!ulozeno("slozky", "velikost", id).isNull());
         QCOMPARE(ulozeno("slozky", "velikost", id).toDouble(), 0.0);
 
-        m_okno->prepocitejslozku(int(id));
+        okno().uloziste().prepocitejslozku(id);
         QVERIFY(ulozeno("slozky", "velikost", id).isNull());
 
         const qint64 jina = vlozslozku("jiná");
         QVERIFY(vlozsoubor(jina, "cizí.txt", 4096.00) > 0);
         for (double v : velikosti)
             QVERIFY(vlozsoubor(id, "soubor.txt", v) > 0);
-        m_okno->prepocitejslozku(int(id));
+        okno().uloziste().prepocitejslozku(id);
         const QVariant vysledek = ulozeno("slozky", "velikost", id);
         QVERIFY(!vysledek.isNull());
         QCOMPARE(zaokrouhleno(vysledek), mb);
@@ -374,9 +366,9 @@ private Q_SLOTS:
         QCOMPARE(vysledek.toDouble(), zaokrouhleno(vysledek));
 
         // The grid shows it after a refresh, in two places on every engine.
-        m_okno->aktualizovatslozkyaExecute();
-        QCOMPARE(m_okno->idaktualnislozky(), id);
-        QCOMPARE(bunka(m_okno->slozkyq, id, "velikost").data().toString(), QLocale().toString(mb, 'f', 2));
+        KLIKNI("aktualizovatslozkya");
+        QCOMPARE(panel().idaktualnislozky(), id);
+        QCOMPARE(bunka(slozkyq(), id, "velikost").data().toString(), QLocale().toString(mb, 'f', 2));
     }
 
     // Folder names and descriptions edited in the grid go to their row by id; the cursor stays.
@@ -394,31 +386,31 @@ private Q_SLOTS:
         const qint64 a = vlozslozku("alfa");
         const qint64 b = vlozslozku("beta");
         const qint64 c = vlozslozku("gama");
-        m_okno->aktualizovatslozkyaExecute();
+        KLIKNI("aktualizovatslozkya");
 
         const QString text = QStringLiteral("Žluťoučký kůň ");
-        QVERIFY(upravbunku(m_okno->slozkygrid, bunka(m_okno->slozkyq, b, pole), text));
+        QVERIFY(upravbunku(slozkygrid(), bunka(slozkyq(), b, pole), text));
         QCOMPARE(ulozeno("slozky", pole, b).toString(), text);
         QCOMPARE(ulozeno("slozky", "nazev", a).toString(), QString("alfa"));
         QCOMPARE(ulozeno("slozky", "nazev", c).toString(), QString("gama"));
-        QCOMPARE(m_okno->idaktualnislozky(), b);
-        QCOMPARE(bunka(m_okno->slozkyq, b, pole).data().toString(), text);
+        QCOMPARE(panel().idaktualnislozky(), b);
+        QCOMPARE(bunka(slozkyq(), b, pole).data().toString(), text);
         QVERIFY(Hlaseni::zaznamy().isEmpty());
 
         // Leaving the row with the editor open posts the edit too.
-        m_okno->slozkygrid->setCurrentIndex(bunka(m_okno->slozkyq, c, pole));
-        QTest::keyClick(m_okno->slozkygrid, Qt::Key_F2);
+        slozkygrid()->setCurrentIndex(bunka(slozkyq(), c, pole));
+        QTest::keyClick(slozkygrid(), Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         editor->selectAll();
         napis(editor, "jiný");
         QTest::keyClick(editor, Qt::Key_Up);
         QTRY_COMPARE(ulozeno("slozky", pole, c).toString(), QString("jiný"));
-        QCOMPARE(m_okno->idaktualnislozky(), b);
+        QCOMPARE(panel().idaktualnislozky(), b);
 
         // The other columns are not for editing.
         for (const char* jine : {"vytvoril", "vytvoreno", "velikost"})
-            QVERIFY2(!(bunka(m_okno->slozkyq, a, jine).flags() & Qt::ItemIsEditable), jine);
+            QVERIFY2(!(bunka(slozkyq(), a, jine).flags() & Qt::ItemIsEditable), jine);
     }
 
     // The file list keeps its current row after a refresh, after an edit posted in the grid and after
@@ -434,39 +426,38 @@ private Q_SLOTS:
         for (const QString n : {"a.txt", "b.txt", "č.txt", "d.txt"})
             id.append(vlozsoubor(s2, n, 1.5));
         QVERIFY(vlozsoubor(s1, "jinde.txt", 1.0) > 0);
-        m_okno->aktualizovatslozkyaExecute();
-        QVERIFY(m_okno->prejdinaslozku(s2));
-        QCOMPARE(m_okno->souboryq->pocetradku(), 4);
-        QVERIFY(m_okno->prejdinasoubor(id[2]));
-        m_okno->souborygrid->selectionModel()->select(bunka(m_okno->souboryq, id[0], "nazevsouboru"),
-                                                      QItemSelectionModel::Select |
-                                                          QItemSelectionModel::Rows);
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(panel().prejdinaslozku(s2));
+        QCOMPARE(souboryq()->pocetradku(), 4);
+        QVERIFY(panel().prejdinasoubor(id[2]));
+        souborygrid()->selectionModel()->select(bunka(souboryq(), id[0], "nazevsouboru"),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
         vlozsoubor(s2, "nový.txt", 2.0);
-        m_okno->aktualizovatsouborya->trigger();
-        QCOMPARE(m_okno->souboryq->pocetradku(), 5);
-        QCOMPARE(m_okno->idaktualnihosouboru(), id[2]);
-        QCOMPARE(m_okno->souborygrid->selectionModel()->selectedRows().size(), 2);
+        KLIKNI("aktualizovatsouborya");
+        QCOMPARE(souboryq()->pocetradku(), 5);
+        QCOMPARE(panel().idaktualnihosouboru(), id[2]);
+        QCOMPARE(souborygrid()->selectionModel()->selectedRows().size(), 2);
 
         // Only the description is editable, from the keyboard.
-        QVERIFY(upravbunku(m_okno->souborygrid, bunka(m_okno->souboryq, id[2], "popis"), "smlouva č. 5"));
+        QVERIFY(upravbunku(souborygrid(), bunka(souboryq(), id[2], "popis"), "smlouva č. 5"));
         QCOMPARE(ulozeno("soubory", "popis", id[2]).toString(), QString("smlouva č. 5"));
         QVERIFY(ulozeno("soubory", "popis", id[1]).isNull());
-        QCOMPARE(m_okno->idaktualnihosouboru(), id[2]);
+        QCOMPARE(panel().idaktualnihosouboru(), id[2]);
         for (const char* jine : {"nazevsouboru", "nahral", "upravil", "nahrano", "zmeneno", "velikost"})
-            QVERIFY2(!(bunka(m_okno->souboryq, id[1], jine).flags() & Qt::ItemIsEditable), jine);
+            QVERIFY2(!(bunka(souboryq(), id[1], jine).flags() & Qt::ItemIsEditable), jine);
 
-        m_okno->aktualizovatslozkya->trigger();
-        QCOMPARE(m_okno->idaktualnislozky(), s2);
-        QCOMPARE(m_okno->idaktualnihosouboru(), id[2]);
-        QCOMPARE(bunka(m_okno->souboryq, id[2], "popis").data().toString(), QString("smlouva č. 5"));
+        KLIKNI("aktualizovatslozkya");
+        QCOMPARE(panel().idaktualnislozky(), s2);
+        QCOMPARE(panel().idaktualnihosouboru(), id[2]);
+        QCOMPARE(bunka(souboryq(), id[2], "popis").data().toString(), QString("smlouva č. 5"));
 
         // A file that is gone leaves the cursor on the first row.
         QSqlQuery q(db());
         QVERIFY(q.exec("delete from soubory where id=" + QString::number(id[2])));
-        m_okno->aktualizovatsouborya->trigger();
-        QCOMPARE(m_okno->souboryq->pocetradku(), 4);
-        QCOMPARE(m_okno->idaktualnihosouboru(), id[0]);
+        KLIKNI("aktualizovatsouborya");
+        QCOMPARE(souboryq()->pocetradku(), 4);
+        QCOMPARE(panel().idaktualnihosouboru(), id[0]);
         QVERIFY(Hlaseni::zaznamy().isEmpty());
     }
 
@@ -476,11 +467,11 @@ private Q_SLOTS:
     }
     void prazdne() {
         QVL_PRIPRAV();
-        m_okno->aktualizovatslozkya->trigger();
-        m_okno->aktualizovatsouborya->trigger();
-        QCOMPARE(m_okno->slozkyq->pocetradku(), 0);
-        QCOMPARE(m_okno->souboryq->pocetradku(), 0);
-        QCOMPARE(m_okno->idaktualnislozky(), 0);
+        KLIKNI("aktualizovatslozkya");
+        KLIKNI("aktualizovatsouborya");
+        QCOMPARE(slozkyq()->pocetradku(), 0);
+        QCOMPARE(souboryq()->pocetradku(), 0);
+        QCOMPARE(panel().idaktualnislozky(), 0);
         QVERIFY(Hlaseni::zaznamy().isEmpty());
     }
 
@@ -497,65 +488,68 @@ private Q_SLOTS:
         vlozslozku("šanon", "Černá");
         for (const QString n : {"Smlouva.pdf", "faktura.pdf", "SMLOUVA-dodatek.docx"})
             vlozsoubor(ucty, n, 1.0, n.startsWith('S') ? "Čapek" : "Novák");
-        m_okno->aktualizovatslozkyaExecute();
-        QTableView* g = m_okno->slozkygrid;
-        QVERIFY(m_okno->slozkyfiltr);
-        QCOMPARE(m_okno->slozkyfiltr, m_okno->findChild<QLineEdit*>("slozkyfiltr"));
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(slozkyfiltr());
+        // The name gives one field, the folder panel's.
+        QCOMPARE(okno().okno()->findChildren<QLineEdit*>("slozkyfiltr").size(), 1);
+        QVERIFY(panel().isAncestorOf(slozkyfiltr()));
 
-        m_okno->slozkyfiltr->setText("ÚČ");
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"Účty 2024", "podklady účetní"}));
-        auto* vytvoril = m_okno->findChild<QLineEdit*>("slozkyfiltr_vytvoril");
+        slozkyfiltr()->setText("ÚČ");
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"Účty 2024", "podklady účetní"}));
+        auto* vytvoril = okno().najdi<QLineEdit>("slozkyfiltr_vytvoril");
         QVERIFY(vytvoril);
         QVERIFY(vytvoril->isVisible());
         vytvoril->setText("ČERN");
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"podklady účetní"}));
-        QCOMPARE(m_okno->idaktualnislozky(), ucetni);
-        ulozsnimek(m_okno.get(), "filtry-slozky");
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"podklady účetní"}));
+        QCOMPARE(panel().idaktualnislozky(), ucetni);
+        ulozsnimek(okno().okno(), "filtry-slozky");
 
         // Re-reading, even re-opening through adding a folder, keeps the filters.
-        m_okno->aktualizovatslozkya->trigger();
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"podklady účetní"}));
+        KLIKNI("aktualizovatslozkya");
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"podklady účetní"}));
         Hlaseni::pripravVstup(true, "účetní černé");
-        m_okno->pridatslozkua->trigger();
+        KLIKNI("pridatslozkua");
         QCOMPARE(pocet("slozky"), 5);
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"podklady účetní"}));
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"podklady účetní"}));
 
-        const QMap<QString, QString> ulozene = m_okno->filtry(g);
+        const QMap<QString, QString> ulozene = panel().filtry("slozkygrid");
         QCOMPARE(ulozene.value("slozkyfiltr"), QString("ÚČ"));
         QCOMPARE(ulozene.value("slozkyfiltr_vytvoril"), QString("ČERN"));
         QVERIFY(ulozene.contains("slozkyfiltr_nazev") && ulozene.contains("slozkyfiltr_popis"));
-        m_okno->setFiltry(g, {{"slozkyfiltr", ""}, {"slozkyfiltr_vytvoril", ""}});
-        QCOMPARE(m_okno->slozkyq->proxy()->rowCount(), 5);
-        m_okno->setFiltry(g, ulozene);
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"), QStringList({"podklady účetní"}));
-        m_okno->setFiltry(g, {{"slozkyfiltr_vytvoril", ""}, {"neznamy", "x"}});
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
+        panel().setFiltry("slozkygrid", {{"slozkyfiltr", ""}, {"slozkyfiltr_vytvoril", ""}});
+        QCOMPARE(slozkyq()->proxy()->rowCount(), 5);
+        panel().setFiltry("slozkygrid", ulozene);
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"podklady účetní"}));
+        panel().setFiltry("slozkygrid", {{"slozkyfiltr_vytvoril", ""}, {"neznamy", "x"}});
+        QCOMPARE(zobrazene(slozkyq(), "nazev"),
                  QStringList({"Účty 2024", "podklady účetní", "účetní černé"}));
 
         // The file grid, with a filter on the uploader.
-        m_okno->slozkyfiltr->clear();
-        QVERIFY(m_okno->prejdinaslozku(ucty));
-        QCOMPARE(m_okno->souboryq->pocetradku(), 3);
-        m_okno->souboryfiltr->setText("smlouva");
-        QCOMPARE(zobrazene(m_okno->souborygrid, m_okno->souboryq, "nazevsouboru"),
-                 QStringList({"Smlouva.pdf", "SMLOUVA-dodatek.docx"}));
-        auto* nahral = m_okno->findChild<QLineEdit*>("souboryfiltr_nahral");
+        slozkyfiltr()->clear();
+        QVERIFY(panel().prejdinaslozku(ucty));
+        QCOMPARE(souboryq()->pocetradku(), 3);
+        souboryfiltr()->setText("smlouva");
+        QCOMPARE(zobrazene(souboryq(), "nazevsouboru"), QStringList({"Smlouva.pdf", "SMLOUVA-dodatek.docx"}));
+        auto* nahral = okno().najdi<QLineEdit>("souboryfiltr_nahral");
         QVERIFY(nahral);
         nahral->setText("čap");
-        QCOMPARE(m_okno->souboryq->proxy()->rowCount(), 2);
-        m_okno->souboryfiltr->setText("dodatek");
-        QCOMPARE(zobrazene(m_okno->souborygrid, m_okno->souboryq, "nazevsouboru"),
-                 QStringList({"SMLOUVA-dodatek.docx"}));
-        m_okno->aktualizovatsouborya->trigger();
-        QCOMPARE(m_okno->souboryq->proxy()->rowCount(), 1);
+        QCOMPARE(souboryq()->proxy()->rowCount(), 2);
+        souboryfiltr()->setText("dodatek");
+        QCOMPARE(zobrazene(souboryq(), "nazevsouboru"), QStringList({"SMLOUVA-dodatek.docx"}));
+        KLIKNI("aktualizovatsouborya");
+        QCOMPARE(souboryq()->proxy()->rowCount(), 1);
         // The bar tells how many rows of how many it shows, and offers to drop every filter.
-        auto* pocetl = m_okno->findChild<QLabel*>("souboryfiltrpocet");
+        auto* pocetl = okno().najdi<QLabel>("souboryfiltrpocet");
         QVERIFY(pocetl && pocetl->isVisible());
         QCOMPARE(pocetl->text(), QString("1 / 3"));
-        QVERIFY(!m_okno->findChild<QLabel*>("slozkyfiltrpocet")->isVisible());
-        ulozsnimek(m_okno.get(), "filtry-soubory");
-        QCOMPARE(m_okno->filtry(m_okno->souborygrid).value("souboryfiltr_nahral"), QString("čap"));
-        QVERIFY(m_okno->filtry(m_okno->ugrid).isEmpty());
+        QVERIFY(!okno().najdi<QLabel>("slozkyfiltrpocet")->isVisible());
+        ulozsnimek(okno().okno(), "filtry-soubory");
+        QCOMPARE(panel().filtry("souborygrid").value("souboryfiltr_nahral"), QString("čap"));
+        // The user grid carries no filters.
+        QVERIFY(panel().filtry("ugrid").isEmpty());
+        QTableView* ugrid = okno().grid("ugrid");
+        QVERIFY(ugrid);
+        QVERIFY(ugrid->horizontalHeader()->findChildren<QLineEdit*>().isEmpty());
     }
 
     // A click on a title sorts: text in Czech order, numbers as numbers, dates as dates; a second click
@@ -571,36 +565,30 @@ private Q_SLOTS:
         vlozslozku("hrad", "a", t.addDays(-400), 100);
         vlozslozku("cibule", "a", t, 2.5);
         vlozslozku("čaj", "a", t.addSecs(-60), 0.5);
-        m_okno->aktualizovatslozkyaExecute();
-        QTableView* g = m_okno->slozkygrid;
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
-                 QStringList({"izba", "Chata", "hrad", "cibule", "čaj"}));
+        KLIKNI("aktualizovatslozkya");
+        QTableView* g = slozkygrid();
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"izba", "Chata", "hrad", "cibule", "čaj"}));
 
         auto klikni = [&](const QString& pole) {
-            const int sloupec = m_okno->slozkyq->model()->record().indexOf(pole);
+            const int sloupec = slozkyq()->model()->record().indexOf(pole);
             QHeaderView* h = g->horizontalHeader();
             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                               QPoint(h->sectionViewportPosition(sloupec) + 10, h->viewport()->height() / 2));
         };
         klikni("nazev");
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
-                 QStringList({"cibule", "čaj", "hrad", "Chata", "izba"}));
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"cibule", "čaj", "hrad", "Chata", "izba"}));
         klikni("nazev");
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
-                 QStringList({"izba", "Chata", "hrad", "čaj", "cibule"}));
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"izba", "Chata", "hrad", "čaj", "cibule"}));
         klikni("velikost");
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
-                 QStringList({"čaj", "cibule", "izba", "Chata", "hrad"}));
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"čaj", "cibule", "izba", "Chata", "hrad"}));
         klikni("vytvoreno");
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
-                 QStringList({"hrad", "Chata", "izba", "čaj", "cibule"}));
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"hrad", "Chata", "izba", "čaj", "cibule"}));
 
         // The order holds through a refresh, and the current row stays the same folder.
-        const qint64 id = m_okno->idaktualnislozky();
-        m_okno->aktualizovatslozkya->trigger();
-        QCOMPARE(zobrazene(g, m_okno->slozkyq, "nazev"),
-                 QStringList({"hrad", "Chata", "izba", "čaj", "cibule"}));
-        QCOMPARE(m_okno->idaktualnislozky(), id);
+        const qint64 id = panel().idaktualnislozky();
+        KLIKNI("aktualizovatslozkya");
+        QCOMPARE(zobrazene(slozkyq(), "nazev"), QStringList({"hrad", "Chata", "izba", "čaj", "cibule"}));
+        QCOMPARE(panel().idaktualnislozky(), id);
     }
 
     // The column chooser hides, moves and sizes columns; cancelling changes nothing; key columns are
@@ -611,11 +599,11 @@ private Q_SLOTS:
     void vybersloupcu() {
         QVL_PRIPRAV();
         vlozslozku("alfa");
-        m_okno->aktualizovatslozkyaExecute();
-        QTableView* g = m_okno->slozkygrid;
+        KLIKNI("aktualizovatslozkya");
+        QTableView* g = slozkygrid();
         QHeaderView* h = g->horizontalHeader();
         auto sloupec = [&](const char* pole) {
-            return m_okno->slozkyq->model()->record().indexOf(pole);
+            return slozkyq()->model()->record().indexOf(pole);
         };
         const int popis = sloupec("popis"), velikost = sloupec("velikost"), vytvoreno = sloupec("vytvoreno");
         QVERIFY(h->visualIndex(vytvoreno) < h->visualIndex(velikost));
@@ -629,7 +617,7 @@ private Q_SLOTS:
                 seznam->item(1)->setCheckState(Qt::Unchecked);
             dialog->findChild<QPushButton*>("stornob")->click();
         });
-        m_okno->vbrsloupc1->trigger();
+        KLIKNI("vbrsloupc1");
         QVERIFY2(zrus.ok(), qPrintable(zrus.chyba()));
         QCOMPARE(nabidnute, QStringList({"název složky", "popis", "vytvořil", "vytvořeno", "velikost [MB]"}));
         QVERIFY(!h->isSectionHidden(popis));
@@ -642,15 +630,15 @@ private Q_SLOTS:
             dialog->findChild<QSpinBox*>("sirkase")->setValue(123);
             dialog->findChild<QPushButton*>("okb")->click();
         });
-        m_okno->vbrsloupc1->trigger();
+        KLIKNI("vbrsloupc1");
         QVERIFY2(ok.ok(), qPrintable(ok.chyba()));
         QVERIFY(h->isSectionHidden(popis));
         QVERIFY(h->visualIndex(velikost) < h->visualIndex(vytvoreno));
         QCOMPARE(h->sectionSize(velikost), 123);
         QVERIFY(h->isSectionHidden(sloupec("id")));
         // The filter field of a hidden column hides with it.
-        QVERIFY(!m_okno->findChild<QLineEdit*>("slozkyfiltr_popis")->isVisible());
-        QVERIFY(m_okno->findChild<QLineEdit*>("slozkyfiltr_nazev")->isVisible());
+        QVERIFY(!okno().najdi<QLineEdit>("slozkyfiltr_popis")->isVisible());
+        QVERIFY(okno().najdi<QLineEdit>("slozkyfiltr_nazev")->isVisible());
 
         // The file grid offers its own columns.
         nabidnute.clear();
@@ -660,7 +648,7 @@ private Q_SLOTS:
                 nabidnute.append(seznam->item(i)->text());
             dialog->findChild<QPushButton*>("okb")->click();
         });
-        m_okno->vbrsloupc2->trigger();
+        KLIKNI("vbrsloupc2");
         QVERIFY2(soubory.ok(), qPrintable(soubory.chyba()));
         QCOMPARE(nabidnute.size(), 7);
         QVERIFY(!nabidnute.contains("id") && !nabidnute.contains("idslozky"));
@@ -673,14 +661,14 @@ private Q_SLOTS:
     void chybazapisu() {
         QVL_PRIPRAV();
         const qint64 id = vlozslozku("alfa");
-        m_okno->aktualizovatslozkyaExecute();
+        KLIKNI("aktualizovatslozkya");
         QSqlQuery q(db());
         QVERIFY(q.exec("drop table slozky"));
-        QVERIFY(upravbunku(m_okno->slozkygrid, bunka(m_okno->slozkyq, id, "nazev"), "beta"));
+        QVERIFY(upravbunku(slozkygrid(), bunka(slozkyq(), id, "nazev"), "beta"));
         QTRY_COMPARE(Hlaseni::zaznamy().size(), 1);
         QCOMPARE(Hlaseni::zaznamy().first().caption, message(0));
         QCOMPARE(Hlaseni::zaznamy().first().druh, Hlaseni::Druh::chyba);
-        QCOMPARE(bunka(m_okno->slozkyq, id, "nazev").data().toString(), QString("alfa"));
+        QCOMPARE(bunka(slozkyq(), id, "nazev").data().toString(), QString("alfa"));
     }
 
     // The current row of the file grid is painted lime green through the sorting, filtering proxy.
@@ -694,11 +682,11 @@ private Q_SLOTS:
         vlozslozku("chalupa", "admin");
         for (const QString n : {"přehled účtů.xlsx", "Smlouva o dílo.pdf", "žádost.docx"})
             vlozsoubor(s, n, 153.25, "Jiří Černý");
-        m_okno->aktualizovatslozkyaExecute();
-        QVERIFY(m_okno->prejdinaslozku(s));
-        const qint64 druhy = m_okno->souboryq->hodnota(1, "id").toLongLong();
-        QVERIFY(m_okno->prejdinasoubor(druhy));
-        QTableView* g = m_okno->souborygrid;
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(panel().prejdinaslozku(s));
+        const qint64 druhy = souboryq()->hodnota(1, "id").toLongLong();
+        QVERIFY(panel().prejdinasoubor(druhy));
+        QTableView* g = souborygrid();
         const QModelIndex i = g->currentIndex();
         const QImage obraz = g->viewport()->grab().toImage();
         const QRect r = g->visualRect(i.siblingAtColumn(g->horizontalHeader()->logicalIndexAt(5)));
@@ -706,7 +694,7 @@ private Q_SLOTS:
         // The rows beside it keep the base colour.
         const QRect jiny = g->visualRect(g->model()->index(0, i.column()));
         QVERIFY(obraz.pixelColor(jiny.topLeft() + QPoint(3, 3)) != QColor(0, 255, 0));
-        ulozsnimek(m_okno.get(), "slozky-a-soubory-" + QString(QTest::currentDataTag()));
+        ulozsnimek(okno().okno(), "slozky-a-soubory-" + QString(QTest::currentDataTag()));
     }
 };
 
