@@ -2,15 +2,18 @@
 #include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "app/lngsoubor.h"
+#include "app/nastavenipanel.h"
+#include "app/seznam.h"
+#include "app/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
-#include "db/spojenisoubory.h"
-#include "app/seznam.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
 #include "users/inisoubor.h"
 #include "users/nastaveni.h"
 #include "util/fce_import_so.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -19,6 +22,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -45,43 +50,43 @@ Tinisoubor ulozene(const QString& slozka) {
 
 const QString anglictina = QStringLiteral(QVL_TEST_DATA "/../../resources/lng/english.lng");
 
+using testfixture::Okno;
+
+// A window whose program folder gets "qvl.ini" with that text before the start.
+Okno::Volby sini(const QByteArray& ini) {
+    Okno::Volby volby;
+    volby.slozka = [ini](const QString& slozka) {
+        return zapissoubor(QDir(slozka).filePath("qvl.ini"), ini);
+    };
+    return volby;
+}
+
+// The text of a field in the current row of a grid.
+QString aktualni(QWidget* okno, const char* grid, const char* pole) {
+    auto* g = okno->findChild<QTableView*>(grid);
+    if (!g || !g->currentIndex().isValid())
+        return {};
+    QAbstractItemModel* model = g->model();
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(model))
+        model = proxy->sourceModel();
+    const int sloupec = qobject_cast<QSqlQueryModel*>(model)->record().indexOf(pole);
+    return g->currentIndex().siblingAtColumn(sloupec).data().toString();
+}
+
+QCheckBox* uchb(QWidget* okno) {
+    return okno->findChild<QCheckBox*>("uchb");
+}
+
 } // namespace
 
 class TestNastaveni : public QObject {
     Q_OBJECT
 private:
     Tdm m_dm;
-    QStringList m_pgdatabaze;
     bool m_vytvorenqvl = false;
 
-    // A program folder whose connection file names a database of the engine, with the tables in it.
-    bool pripravslozku(const QString& stroj, const QString& slozka) {
-        if (stroj == "SQLite")
-            return ::zapissdl(slozka, testfixture::sqliteConnectionString(slozka));
-        const QString nazev = testfixture::uniqueDatabaseName("nastaveni");
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        // Start-up makes sure qvl exists and, creating it, would move to it: let it be there already.
-        if (!::databazeexistuje(c, "qvl")) {
-            if (!::vytvordb(c, "qvl", slozka))
-                return false;
-            m_vytvorenqvl = true;
-            c.open(testfixture::pgConnectionString());
-        }
-        if (!::vytvordb(c, nazev, slozka))
-            return false;
-        m_pgdatabaze.append(nazev);
-        return ::zapissdl(slozka, testfixture::pgConnectionString(nazev));
-    }
-
-    // The connection string the window of that folder uses.
-    QString spojeni(const QString& stroj, const QString& slozka) const {
-        if (stroj == "SQLite")
-            return testfixture::sqliteConnectionString(slozka, "qvl");
-        return testfixture::pgConnectionString(m_pgdatabaze.last());
-    }
-
-    std::unique_ptr<TForm1> spust(const QString& slozka) {
+    // The next run of the program in the folder of an earlier one.
+    std::unique_ptr<TForm1> znovu(const QString& slozka) {
         auto okno = std::make_unique<TForm1>();
         okno->setProgramovaSlozka(slozka);
         if (!okno->FormCreate())
@@ -107,6 +112,20 @@ private:
     }
 
 private Q_SLOTS:
+    // Start-up on PostgreSQL makes sure qvl exists and, creating it, would move to it: let it be there
+    // already, as it is on every server the program has run on.
+    void initTestCase() {
+        if (!testfixture::pgServer().available())
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        if (!::databazeexistuje(c, "qvl")) {
+            QTemporaryDir slozka;
+            ::vytvordb(c, "qvl", slozka.path());
+            m_vytvorenqvl = true;
+        }
+    }
+
     void init() {
         Hlaseni::setTestovaciRezim(true);
         Hlaseni::vycisti();
@@ -114,15 +133,12 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
-        if (!testfixture::pgServer().available())
+        if (!m_vytvorenqvl)
             return;
         Connection1 c;
         c.open(testfixture::pgConnectionString());
         QSqlQuery q(c.db());
-        if (m_vytvorenqvl)
-            m_pgdatabaze.append("qvl");
-        for (const QString& nazev : m_pgdatabaze)
-            QVERIFY2(q.exec("drop database if exists \"" + nazev + "\" with (force)"), qPrintable(nazev));
+        QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
     }
 
     // The text form: sections and keys in the order read, CR LF after every line, an empty line after
@@ -234,94 +250,93 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        QTemporaryDir slozka;
-        QVERIFY(pripravslozku(stroj, slozka.path()));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
-        QVERIFY(okno->uchb->isChecked());
+        Okno okno(stroj, "nastaveni");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        const QString slozka = okno.slozka();
+        QVERIFY(uchb(okno.okno())->isChecked());
+        QVERIFY(okno->nastavenipanel()->spravauzivatelu());
         QVERIFY(!spravauzivatelu());
         okno->close();
         QVERIFY(!nastaveni());
-        QVERIFY(QFile::exists(slozka.filePath("qvl.sni")));
-        QCOMPARE(QFile::permissions(slozka.filePath("qvl.sni")),
+        QVERIFY(QFile::exists(QDir(slozka).filePath("qvl.sni")));
+        QCOMPARE(QFile::permissions(QDir(slozka).filePath("qvl.sni")),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-        QCOMPARE(ulozene(slozka.path()).ctitext("setup", "uchb"), QString("1"));
-        okno.reset();
+        QCOMPARE(ulozene(slozka).ctitext("setup", "uchb"), QString("1"));
+        okno.zavri();
 
-        auto druhe = spust(slozka.path());
+        auto druhe = znovu(slozka);
         QVERIFY(druhe);
-        QVERIFY(druhe->uchb->isChecked());
+        QVERIFY(uchb(druhe.get())->isChecked());
         QVERIFY(spravauzivatelu());
     }
 
     // The plain file alone is used and, after the exit, replaced by the ciphered one.
     void jenini() {
-        QTemporaryDir slozka;
-        QVERIFY(pripravslozku("SQLite", slozka.path()));
-        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"), "\xEF\xBB\xBF[setup]\r\nuchb=0\r\n"));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
-        QVERIFY(!okno->uchb->isChecked());
+        Okno okno("SQLite", "nastaveni", sini("\xEF\xBB\xBF[setup]\r\nuchb=0\r\n"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        const QString slozka = okno.slozka();
+        QVERIFY(!uchb(okno.okno())->isChecked());
+        QVERIFY(!okno->nastavenipanel()->spravauzivatelu());
         okno->close();
-        QVERIFY(!QFile::exists(slozka.filePath("qvl.ini")));
-        QCOMPARE(ulozene(slozka.path()).ctitext("setup", "uchb"), QString("0"));
-        okno.reset();
+        QVERIFY(!QFile::exists(QDir(slozka).filePath("qvl.ini")));
+        QCOMPARE(ulozene(slozka).ctitext("setup", "uchb"), QString("0"));
+        okno.zavri();
 
-        auto druhe = spust(slozka.path());
-        QVERIFY(!druhe->uchb->isChecked());
+        auto druhe = znovu(slozka);
+        QVERIFY(druhe);
+        QVERIFY(!uchb(druhe.get())->isChecked());
         QVERIFY(!spravauzivatelu());
     }
 
     // Both files: the plain one is ignored and deleted at exit.
     void obasoubory() {
-        QTemporaryDir slozka;
-        QVERIFY(pripravslozku("SQLite", slozka.path()));
-        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"), "[setup]\nuchb=0\nzini=1\n"));
-        Tinisoubor sni("[setup]\nuchb=1\nzsni=1\n");
-        QVERIFY(zapissoubor(slozka.filePath("qvl.sni"), snidata(sni)));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
-        QVERIFY(okno->uchb->isChecked());
+        Okno::Volby volby;
+        volby.slozka = [](const QString& slozka) {
+            Tinisoubor sni("[setup]\nuchb=1\nzsni=1\n");
+            return zapissoubor(QDir(slozka).filePath("qvl.ini"), "[setup]\nuchb=0\nzini=1\n") &&
+                   zapissoubor(QDir(slozka).filePath("qvl.sni"), snidata(sni));
+        };
+        Okno okno("SQLite", "nastaveni", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY(uchb(okno.okno())->isChecked());
         QVERIFY(spravauzivatelu());
         okno->close();
-        QVERIFY(!QFile::exists(slozka.filePath("qvl.ini")));
-        const Tinisoubor po = ulozene(slozka.path());
+        QVERIFY(!QFile::exists(QDir(okno.slozka()).filePath("qvl.ini")));
+        const Tinisoubor po = ulozene(okno.slozka());
         QCOMPARE(po.ctitext("setup", "zsni"), QString("1"));
         QVERIFY(!po.hodnota("setup", "zini"));
     }
 
     // Values the system does not use are carried from "qvl.ini" into "qvl.sni", in their order.
     void neznameklice() {
-        QTemporaryDir slozka;
-        QVERIFY(pripravslozku("SQLite", slozka.path()));
-        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"),
-                            "[Jine]\nbarva=modrá\n[setup]\nuchb=true\nvlastni=ano\n[posledni]\nprazdny\n"));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
+        Okno okno("SQLite", "nastaveni",
+                  sini("[Jine]\nbarva=modrá\n[setup]\nuchb=true\nvlastni=ano\n[posledni]\nprazdny\n"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
         // "true" is not an integer: the defaults apply.
-        QVERIFY(okno->uchb->isChecked());
+        QVERIFY(uchb(okno.okno())->isChecked());
         QVERIFY(!spravauzivatelu());
         okno->close();
-        QCOMPARE(ulozene(slozka.path()).text(),
+        QCOMPARE(ulozene(okno.slozka()).text(),
                  QString("[Jine]\r\nbarva=modrá\r\n\r\n[setup]\r\nuchb=1\r\nvlastni=ano\r\nidslozky=0\r\n"
                          "idsouboru=0\r\n\r\n[posledni]\r\nprazdny=\r\n\r\n"));
     }
 
     // A "qvl.sni" ciphered with another key text gives the defaults and is overwritten at the next exit.
     void jinyklic() {
-        QTemporaryDir slozka;
-        QVERIFY(pripravslozku("SQLite", slozka.path()));
-        const QString text = Tinisoubor("[setup]\nuchb=0\nidslozky=5\n[x]\ny=z\n").text();
-        const QString klic = QString(klicovytext()).replace(0, 1, klicovytext().at(0) == 'a' ? "b" : "a");
-        QVERIFY(zapissoubor(slozka.filePath("qvl.sni"),
-                            QByteArray("\xEF\xBB\xBF") + sifruj(text, klic, true).toUtf8()));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
-        QVERIFY(okno->uchb->isChecked());
+        Okno::Volby volby;
+        volby.slozka = [](const QString& slozka) {
+            const QString text = Tinisoubor("[setup]\nuchb=0\nidslozky=5\n[x]\ny=z\n").text();
+            const QString klic = QString(klicovytext()).replace(0, 1, klicovytext().at(0) == 'a' ? "b" : "a");
+            return zapissoubor(QDir(slozka).filePath("qvl.sni"),
+                               QByteArray("\xEF\xBB\xBF") + sifruj(text, klic, true).toUtf8());
+        };
+        Okno okno("SQLite", "nastaveni", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY(uchb(okno.okno())->isChecked());
         QVERIFY(!spravauzivatelu());
         QCOMPARE(nastaveni()->sekce(), QStringList());
         okno->close();
-        QCOMPARE(ulozene(slozka.path()).text(),
+        QCOMPARE(ulozene(okno.slozka()).text(),
                  QString("[setup]\r\nidslozky=0\r\nidsouboru=0\r\nuchb=1\r\n\r\n"));
     }
 
@@ -332,45 +347,52 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        QTemporaryDir slozka;
-        QVERIFY(pripravslozku(stroj, slozka.path()));
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
         QList<qint64> slozky;
         QMap<qint64, QList<qint64>> soubory;
-        for (const char* nazev : {"první", "druhá", "třetí"}) {
-            const qint64 id = vloz(okno->connection(), "insert into slozky(nazev) values(:pnazev)",
-                                   {{":pnazev", QString::fromUtf8(nazev)}});
-            QVERIFY(id > 0);
-            slozky.append(id);
-            for (int i = 0; i < 3; ++i) {
-                const qint64 idf =
-                    vloz(okno->connection(),
-                         "insert into soubory(idslozky,nazevsouboru) values(:pidslozky,:pnazev)",
-                         {{":pidslozky", id}, {":pnazev", QString("soubor%1.txt").arg(i)}});
-                QVERIFY(idf > 0);
-                soubory[id].append(idf);
+        Okno::Volby volby;
+        volby.naplneni = [&](Connection1& c) {
+            for (const char* nazev : {"první", "druhá", "třetí"}) {
+                const qint64 id = vloz(c, "insert into slozky(nazev) values(:pnazev)",
+                                       {{":pnazev", QString::fromUtf8(nazev)}});
+                if (id <= 0)
+                    return false;
+                slozky.append(id);
+                for (int i = 0; i < 3; ++i) {
+                    const qint64 idf =
+                        vloz(c, "insert into soubory(idslozky,nazevsouboru) values(:pidslozky,:pnazev)",
+                             {{":pidslozky", id}, {":pnazev", QString("soubor%1.txt").arg(i)}});
+                    if (idf <= 0)
+                        return false;
+                    soubory[id].append(idf);
+                }
             }
-        }
-        okno->obnovdotaz(okno->slozkyq);
-        QVERIFY(okno->prejdinaslozku(slozky[1]));
-        QVERIFY(okno->prejdinasoubor(soubory[slozky[1]][2]));
+            return true;
+        };
+        Okno okno(stroj, "nastaveni", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        const QString slozka = okno.slozka();
+        QCOMPARE(slozky.size(), 3);
+        QVERIFY(okno.slozky().prejdinaslozku(slozky[1]));
+        QVERIFY(okno.slozky().prejdinasoubor(soubory[slozky[1]][2]));
         okno->close();
-        const Tinisoubor po = ulozene(slozka.path());
+        const Tinisoubor po = ulozene(slozka);
         QCOMPARE(po.ctiint("setup", "idslozky", 0), slozky[1]);
         QCOMPARE(po.ctiint("setup", "idsouboru", 0), soubory[slozky[1]][2]);
-        okno.reset();
+        okno.zavri();
 
-        auto druhe = spust(slozka.path());
+        auto druhe = znovu(slozka);
         QVERIFY(druhe);
-        QCOMPARE(druhe->idaktualnislozky(), slozky[1]);
-        QCOMPARE(druhe->idaktualnihosouboru(), soubory[slozky[1]][2]);
+        QCOMPARE(druhe->slozkypanel()->idaktualnislozky(), slozky[1]);
+        QCOMPARE(druhe->slozkypanel()->idaktualnihosouboru(), soubory[slozky[1]][2]);
+        // What a person sees: the rows of that folder and of that file are the current ones.
+        QCOMPARE(aktualni(druhe.get(), "slozkygrid", "nazev"), QStringLiteral("druhá"));
+        QCOMPARE(aktualni(druhe.get(), "souborygrid", "nazevsouboru"), QStringLiteral("soubor2.txt"));
         druhe->close();
         druhe.reset();
 
         {
             Connection1 c;
-            c.open(spojeni(stroj, slozka.path()));
+            c.open(okno.connectionString());
             QSqlQuery q(c.db());
             QVERIFY(q.prepare("delete from soubory where idslozky=:pidslozky"));
             q.bindValue(":pidslozky", slozky[1]);
@@ -379,23 +401,23 @@ private Q_SLOTS:
             q.bindValue(":pid", slozky[1]);
             QVERIFY(q.exec());
         }
-        auto treti = spust(slozka.path());
+        auto treti = znovu(slozka);
         QVERIFY(treti);
+        Tslozkypanel* panel = treti->slozkypanel();
+        Seznam* slozkyq = panel->slozkyq();
+        Seznam* souboryq = panel->souboryq();
         const qint64 prvni =
-            treti->slozkyq->proxy()->index(0, 0).isValid()
-                ? treti->slozkyq
-                      ->hodnota(
-                          treti->slozkyq->proxy()->mapToSource(treti->slozkyq->proxy()->index(0, 0)).row(),
-                          "id")
+            slozkyq->proxy()->index(0, 0).isValid()
+                ? slozkyq->hodnota(slozkyq->proxy()->mapToSource(slozkyq->proxy()->index(0, 0)).row(), "id")
                       .toLongLong()
                 : 0;
         QVERIFY(prvni > 0);
-        QCOMPARE(treti->idaktualnislozky(), prvni);
-        const QModelIndex prvnisoubor =
-            treti->souboryq->proxy()->mapToSource(treti->souboryq->proxy()->index(0, 0));
-        QCOMPARE(treti->idaktualnihosouboru(),
-                 treti->souboryq->hodnota(prvnisoubor.row(), "id").toLongLong());
-        QVERIFY(soubory[prvni].contains(treti->idaktualnihosouboru()));
+        QCOMPARE(prvni, slozky[0]);
+        QCOMPARE(panel->idaktualnislozky(), prvni);
+        const QModelIndex prvnisoubor = souboryq->proxy()->mapToSource(souboryq->proxy()->index(0, 0));
+        QCOMPARE(panel->idaktualnihosouboru(), souboryq->hodnota(prvnisoubor.row(), "id").toLongLong());
+        QVERIFY(soubory[prvni].contains(panel->idaktualnihosouboru()));
+        treti.reset();
     }
 
     // The English language file translates every message but the empty one.
@@ -423,14 +445,20 @@ private Q_SLOTS:
     void jazyk() {
         QFETCH(QString, nazev);
         QFETCH(bool, anglicky);
-        QTemporaryDir slozka;
-        QVERIFY(pripravslozku("SQLite", slozka.path()));
-        QVERIFY(QDir(slozka.path()).mkpath("lng"));
-        QVERIFY(QFile::copy(anglictina, slozka.filePath("lng/english.lng")));
-        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"), ("[setup]\njazyk=" + nazev + "\n").toUtf8()));
+        Okno::Volby volby;
+        volby.slozka = [nazev](const QString& slozka) {
+            return QDir(slozka).mkpath("lng") &&
+                   QFile::copy(anglictina, QDir(slozka).filePath("lng/english.lng")) &&
+                   zapissoubor(QDir(slozka).filePath("qvl.ini"), ("[setup]\njazyk=" + nazev + "\n").toUtf8());
+        };
+        volby.spustit = false;
+        Okno okno("SQLite", "nastaveni", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
 
         // The design captions, from a window that is never translated.
         TForm1 design;
+        auto* designpc1 = design.findChild<QTabWidget*>("pc1");
+        QVERIFY(designpc1);
         QHash<QString, QString> titulky;
         for (QAction* a : design.findChildren<QAction*>())
             titulky.insert(a->objectName(), a->text());
@@ -440,8 +468,8 @@ private Q_SLOTS:
             titulky.insert(b->objectName(), b->text());
         for (QLabel* l : design.findChildren<QLabel*>())
             titulky.insert(l->objectName(), l->text());
-        for (int i = 0; i < design.pc1->count(); ++i)
-            titulky.insert(design.pc1->widget(i)->objectName(), design.pc1->tabText(i));
+        for (int i = 0; i < designpc1->count(); ++i)
+            titulky.insert(designpc1->widget(i)->objectName(), designpc1->tabText(i));
         // Controls the language files never touch, captions without words, and the web address.
         for (const char* jmeno : {"uzidl", "pridatub", "stornoub", "webstrankaa", "sb1text"})
             titulky.remove(jmeno);
@@ -453,11 +481,12 @@ private Q_SLOTS:
         }
         QVERIFY(titulky.size() > 30);
 
-        auto okno = spust(slozka.path());
-        QVERIFY(okno);
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
         QCOMPARE(m_dm.jazyk(), anglicky ? QString("English") : QString(Tdm::designJazyk));
         QCOMPARE(message(44), anglicky ? QString("wrong password or PIN") : QString("špatné heslo nebo pin"));
 
+        auto* pc1 = okno.najdi<QTabWidget>("pc1");
+        QVERIFY(pc1);
         QHash<QString, QString> ted;
         for (QAction* a : okno->findChildren<QAction*>())
             ted.insert(a->objectName(), a->text());
@@ -467,8 +496,8 @@ private Q_SLOTS:
             ted.insert(b->objectName(), b->text());
         for (QLabel* l : okno->findChildren<QLabel*>())
             ted.insert(l->objectName(), l->text());
-        for (int i = 0; i < okno->pc1->count(); ++i)
-            ted.insert(okno->pc1->widget(i)->objectName(), okno->pc1->tabText(i));
+        for (int i = 0; i < pc1->count(); ++i)
+            ted.insert(pc1->widget(i)->objectName(), pc1->tabText(i));
         for (auto it = titulky.cbegin(); it != titulky.cend(); ++it) {
             QVERIFY2(ted.contains(it.key()), qPrintable(it.key()));
             if (anglicky)
@@ -479,7 +508,8 @@ private Q_SLOTS:
 
         // Every shown column of the grids is titled in the language.
         int sloupcu = 0;
-        for (QTableView* grid : {okno->slozkygrid, okno->souborygrid, okno->ugrid}) {
+        for (QTableView* grid : {okno.grid("slozkygrid"), okno.grid("souborygrid"), okno.grid("ugrid")}) {
+            QVERIFY(grid);
             const QStringList cesky = {"název složky",  "popis",  "vytvořil", "vytvořeno", "velikost [MB]",
                                        "název souboru", "nahrál", "upravil",  "nahráno",   "změněno",
                                        "velikost [kB]", "jmeno",  "typ",      "telefon",   "email"};
@@ -496,14 +526,14 @@ private Q_SLOTS:
 
         if (anglicky && nazev == "english.lng") {
             okno->show();
-            QVERIFY(QTest::qWaitForWindowExposed(okno.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(okno.okno()));
             const QImage snimek = okno->grab().toImage();
             QVERIFY(!snimek.isNull());
             const QString kam = qEnvironmentVariable("QVL_SNIMKY");
             if (!kam.isEmpty())
                 QVERIFY(snimek.save(QDir(kam).filePath("okno_anglicky.png")));
         }
-        okno->close();
+        okno.zavri();
     }
 };
 
