@@ -3,12 +3,13 @@
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "db/Connection1.h"
-#include "db/schema.h"
-#include "db/spojenisoubory.h"
-#include "store/pridavani.h"
 #include "app/seznam.h"
+#include "app/slozkypanel.h"
+#include "db/Connection1.h"
+#include "store/pridavani.h"
+#include "store/velikost.h"
 #include "support/modalniodpoved.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
 #include "users/tuzivatel.h"
 
@@ -18,9 +19,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QRandomGenerator>
-#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -28,7 +29,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include <memory>
+using testfixture::Okno;
 
 namespace {
 
@@ -53,7 +54,8 @@ struct Radek {
     QString nahral;
     QVariant upravil;
     QDateTime nahrano;
-    QString velikost; // two decimal places
+    QString velikost;         // two decimal places
+    QVariant ulozenavelikost; // as the database gives it
     QVariant prava;
 };
 
@@ -75,6 +77,7 @@ QList<Radek> radky(Connection1& c) {
         r.upravil = q.value(5);
         r.nahrano = q.value(6).toDateTime();
         r.velikost = QString::number(q.value(7).toDouble(), 'f', 2);
+        r.ulozenavelikost = q.value(7);
         r.prava = q.value(8);
         vysledek << r;
     }
@@ -114,70 +117,37 @@ QList<Hlaseni::Zaznam> chyby() {
     return vysledek;
 }
 
-QStringList texty(const QSignalSpy& spy) {
-    QStringList vysledek;
-    for (const auto& argumenty : spy)
-        vysledek << argumenty.at(0).toString();
-    return vysledek;
-}
-
 QString textsouboru(const QString& nazev) {
     return message(52) + ' ' + nazev + ' ' + message(35);
 }
 
-// One window started on its own database of the engine, in its own program folder.
-class Prostredi {
+// A new folder with the rights string (a null value leaves none), the lists re-read and the folder made
+// current; its id, 0 on failure.
+qint64 novaslozka(Okno& o, const QString& nazev, const QVariant& prava) {
+    const qint64 id = o.novaslozka(nazev);
+    if (id <= 0)
+        return 0;
+    QSqlQuery q(o.c().db());
+    q.prepare("update slozky set prava=:pprava where id=:pid");
+    q.bindValue(":pprava", prava);
+    q.bindValue(":pid", id);
+    if (!q.exec()) {
+        qWarning() << q.lastError().text();
+        return 0;
+    }
+    o.slozky().obnovdotaz(o.slozky().slozkyq());
+    return o.slozky().prejdinaslozku(id) ? id : 0;
+}
+
+// Files on disk to add, in a folder of the test's own, with what was written into them.
+class Vstupy {
 public:
-    Prostredi(const QString& stroj) : m_stroj(stroj) {
-        m_nazev = stroj == "PostgreSQL" ? testfixture::uniqueDatabaseName("pridavani") : QString("pridavani");
-        Connection1 c;
-        c.open(zaklad());
-        m_pripraveno = ::vytvordb(c, m_nazev, slozka.path());
-        c.close();
-        m_pripraveno = m_pripraveno && ::zapissdl(slozka.path(), zaklad(m_nazev));
-        form = std::make_unique<TForm1>();
-        form->setProgramovaSlozka(slozka.path());
-        m_pripraveno = m_pripraveno && form->FormCreate();
-        Hlaseni::vycisti();
-    }
-    ~Prostredi() {
-        form.reset();
-        if (m_stroj == "PostgreSQL") {
-            Connection1 c;
-            c.open(testfixture::pgConnectionString());
-            QSqlQuery q(c.db());
-            if (!q.exec("drop database if exists \"" + m_nazev + "\" with (force)"))
-                qWarning() << q.lastError().text();
-        }
-    }
-    bool pripraveno() const { return m_pripraveno; }
-    Connection1& c() { return form->connection(); }
-
-    // A new folder with the rights string, made current.
-    qint64 slozka_(const QString& nazev, const QVariant& prava) {
-        QSqlQuery q(c().db());
-        q.prepare("insert into slozky(nazev,vytvoril,vytvoreno,velikost,prava) "
-                  "values(:pnazev,:pvytvoril,:pvytvoreno,0,:pprava) returning id");
-        q.bindValue(":pnazev", nazev);
-        q.bindValue(":pvytvoril", QString("admin"));
-        q.bindValue(":pvytvoreno", QDateTime::currentDateTime());
-        q.bindValue(":pprava", prava);
-        if (!q.exec() || !q.next()) {
-            qWarning() << q.lastError().text();
-            return 0;
-        }
-        const qint64 id = q.value(0).toLongLong();
-        q.finish();
-        form->obnovdotaz(form->slozkyq);
-        return form->prejdinaslozku(id) ? id : 0;
-    }
-
-    // Files of the given sizes in a folder of their own; paths in the order given.
+    // Files of the given sizes; paths in the order given.
     QStringList soubory(const QList<QPair<QString, qint64>>& seznam) {
         QStringList cesty;
-        QDir().mkpath(vstupy.filePath("vstup"));
+        QDir().mkpath(m_slozka.filePath("vstup"));
         for (const auto& [nazev, delka] : seznam) {
-            const QString cesta = vstupy.filePath("vstup/" + nazev);
+            const QString cesta = m_slozka.filePath("vstup/" + nazev);
             const QByteArray data = nahodna(delka);
             if (!zapis(cesta, data))
                 return {};
@@ -186,28 +156,21 @@ public:
         }
         return cesty;
     }
-    QByteArray obsahvstupu(const QString& nazev) const { return m_obsahy.value(nazev); }
-
-    QTemporaryDir slozka;
-    QTemporaryDir vstupy;
-    std::unique_ptr<TForm1> form;
+    QByteArray obsah(const QString& nazev) const { return m_obsahy.value(nazev); }
+    QString cesta(const QString& nazev) const { return m_slozka.filePath(nazev); }
 
 private:
-    QString zaklad(const QString& databaze = {}) const {
-        return m_stroj == "PostgreSQL" ? testfixture::pgConnectionString(databaze)
-                                       : testfixture::sqliteConnectionString(slozka.path(), databaze);
-    }
-
-    QString m_stroj;
-    QString m_nazev;
-    bool m_pripraveno = false;
+    QTemporaryDir m_slozka;
     QHash<QString, QByteArray> m_obsahy;
 };
 
-// Drops the urls on the file grid as another program would, offering the given actions. Gives whether
-// the grid took the drop.
-bool pust(TForm1& form, const QList<QUrl>& urls, Qt::DropActions akce, Qt::DropAction* provedena = nullptr) {
-    QWidget* cil = form.souborygrid->viewport();
+// Drops the urls on the file grid's viewport as another program would, offering the given actions. Gives
+// whether the grid took the drop.
+bool pust(QTableView* grid, const QList<QUrl>& urls, Qt::DropActions akce,
+          Qt::DropAction* provedena = nullptr) {
+    if (!grid)
+        return false;
+    QWidget* cil = grid->viewport();
     auto* data = new QMimeData;
     data->setUrls(urls);
     const QPointF bod(cil->width() / 2.0, cil->height() / 2.0);
@@ -239,14 +202,17 @@ class TestPridavani : public QObject {
 
     void stroje() { testfixture::stroje(); }
 
-#define PROSTREDI(p)                                                                                         \
+// The window started on a fresh database of the engine and shown; no boxes or status texts recorded yet.
+#define PROSTREDI(o)                                                                                         \
     QFETCH(QString, stroj);                                                                                  \
     if (stroj == "PostgreSQL")                                                                               \
         QVL_REQUIRE_PG();                                                                                    \
-    Prostredi p(stroj);                                                                                      \
-    QVERIFY(p.pripraveno());                                                                                 \
-    p.form->show();                                                                                          \
-    QVERIFY(QTest::qWaitForWindowExposed(p.form.get()))
+    Okno o(stroj, "pridavani");                                                                              \
+    QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));                                                         \
+    o.okno()->show();                                                                                        \
+    QVERIFY(QTest::qWaitForWindowExposed(o.okno()));                                                         \
+    Hlaseni::vycisti();                                                                                      \
+    o.texty.clear()
 
 private Q_SLOTS:
     void initTestCase() {
@@ -255,30 +221,35 @@ private Q_SLOTS:
     }
     void init() {
         Hlaseni::vycisti();
+        aktualniuzivatel() = vestavenyadministrator();
     }
 
-    // The dialog stores each chosen file whole, with the folder's rights less its "d".
+    // The dialog stores each chosen file whole, with the folder's rights less its "d", and recomputes the
+    // folder's size.
     void dialog_data() {
         stroje();
     }
     void dialog() {
-        PROSTREDI(p);
-        const qint64 idslozky = p.slozka_("Smlouvy", "drwxrwx---");
+        PROSTREDI(o);
+        Vstupy v;
+        const qint64 idslozky = novaslozka(o, "Smlouvy", "drwxrwx---");
         QVERIFY(idslozky > 0);
-        const QStringList cesty = p.soubory({{"nájem 2026.pdf", 1536}, {"Příloha.BIN", 1000}});
-        QSignalSpy stavy(p.form.get(), &TForm1::statusZmenen);
+        const QStringList cesty = v.soubory({{"nájem 2026.pdf", 1536}, {"Příloha.BIN", 1000}});
+        QSqlQuery q(o.c().db());
+        QVERIFY(q.exec("update slozky set velikost=7"));
+        o.texty.clear();
         const QDateTime pred = QDateTime::currentDateTime().addSecs(-1);
         const tuzivatel puvodni = aktualniuzivatel();
         aktualniuzivatel().jmeno = QStringLiteral("Šárka");
 
         ModalniOdpoved odpoved(ModalniOdpoved::vyberSoubory(cesty));
-        p.form->pridatsoubora->trigger();
+        QVERIFY2(o.klikni("pridatsoubora"), qPrintable(o.chyba()));
         QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         const QDateTime po = QDateTime::currentDateTime().addSecs(1);
         aktualniuzivatel() = puvodni;
 
         QVERIFY(chyby().isEmpty());
-        const QList<Radek> r = radky(p.c());
+        const QList<Radek> r = radky(o.c());
         QCOMPARE(r.size(), 2);
         const QStringList nazvy{"nájem 2026.pdf", "Příloha.BIN"};
         const QStringList velikosti{"1.50", "0.98"};
@@ -293,15 +264,16 @@ private Q_SLOTS:
                      qPrintable(r[i].nahrano.toString(Qt::ISODate)));
             QCOMPARE(r[i].velikost, velikosti[i]);
             QCOMPARE(r[i].prava.toString(), QString("-rwxrwx---"));
-            QCOMPARE(obsah(p.c(), r[i].id), p.obsahvstupu(nazvy[i]));
+            QCOMPARE(obsah(o.c(), r[i].id), v.obsah(nazvy[i]));
         }
-        QCOMPARE(texty(stavy), QStringList({message(21), message(22)}));
-        QVERIFY(p.form->souborygrid->isEnabled());
-        QCOMPARE(p.form->souboryq->pocetradku(), 2);
-        QCOMPARE(p.form->idaktualnihosouboru(), r[1].id);
-        QCOMPARE(p.form->idaktualnislozky(), idslozky);
-        // The folder's size was recomputed from its files.
-        QVERIFY(!velikostslozky(p.c(), idslozky).isNull());
+        QCOMPARE(o.texty, QStringList({message(21), message(22)}));
+        QVERIFY(o.grid("souborygrid")->isEnabled());
+        QCOMPARE(o.slozky().souboryq()->pocetradku(), 2);
+        QCOMPARE(o.slozky().idaktualnihosouboru(), r[1].id);
+        QCOMPARE(o.slozky().idaktualnislozky(), idslozky);
+        // The folder's size was recomputed from its files: 1.50 + 0.98 kB is 0.00 MB, no longer 7.
+        QVERIFY(!velikostslozky(o.c(), idslozky).isNull());
+        QCOMPARE(velikostslozky(o.c(), idslozky).toDouble(), 0.0);
     }
 
     // A folder with no rights string gives files an empty one; the same file twice gives two rows.
@@ -309,21 +281,22 @@ private Q_SLOTS:
         stroje();
     }
     void dialogBezPrav() {
-        PROSTREDI(p);
-        QVERIFY(p.slozka_("Bez práv", QVariant(QMetaType(QMetaType::QString))) > 0);
-        const QStringList cesty = p.soubory({{"prázdný.txt", 0}});
+        PROSTREDI(o);
+        Vstupy v;
+        QVERIFY(novaslozka(o, "Bez práv", QVariant(QMetaType(QMetaType::QString))) > 0);
+        const QStringList cesty = v.soubory({{"prázdný.txt", 0}});
         for (int i = 0; i < 2; ++i) {
             ModalniOdpoved odpoved(ModalniOdpoved::vyberSoubory(cesty));
-            p.form->pridatsoubora->trigger();
+            QVERIFY2(o.klikni("pridatsoubora"), qPrintable(o.chyba()));
             QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         }
-        const QList<Radek> r = radky(p.c());
+        const QList<Radek> r = radky(o.c());
         QCOMPARE(r.size(), 2);
         for (const Radek& radek : r) {
             QCOMPARE(radek.nazevsouboru, QString("prázdný.txt"));
             QCOMPARE(radek.prava.toString(), QString(""));
             QCOMPARE(radek.velikost, QString("0.00"));
-            QCOMPARE(obsah(p.c(), radek.id), QByteArray());
+            QCOMPARE(obsah(o.c(), radek.id), QByteArray());
         }
     }
 
@@ -333,28 +306,31 @@ private Q_SLOTS:
         stroje();
     }
     void dialogZrusen() {
-        PROSTREDI(p);
-        const qint64 idslozky = p.slozka_("Faktury", "drwxrwx---");
-        const QStringList cesty = p.soubory({{"a.txt", 10}, {"b.txt", 20}});
+        PROSTREDI(o);
+        Vstupy v;
+        const qint64 idslozky = novaslozka(o, "Faktury", "drwxrwx---");
+        QVERIFY(idslozky > 0);
+        const QStringList cesty = v.soubory({{"a.txt", 10}, {"b.txt", 20}});
         {
             ModalniOdpoved odpoved(ModalniOdpoved::vyberSoubory(cesty));
-            p.form->pridatsoubora->trigger();
-            QVERIFY(odpoved.ok());
+            QVERIFY2(o.klikni("pridatsoubora"), qPrintable(o.chyba()));
+            QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         }
-        const qint64 prvni = radky(p.c()).first().id;
-        QVERIFY(p.form->prejdinasoubor(prvni));
-        QSqlQuery q(p.c().db());
+        QCOMPARE(radky(o.c()).size(), 2);
+        const qint64 prvni = radky(o.c()).first().id;
+        QVERIFY(o.slozky().prejdinasoubor(prvni));
+        QSqlQuery q(o.c().db());
         QVERIFY(q.exec("update slozky set velikost=7"));
 
-        QSignalSpy stavy(p.form.get(), &TForm1::statusZmenen);
+        o.texty.clear();
         ModalniOdpoved odpoved(ModalniOdpoved::zrus());
-        p.form->pridatsoubora->trigger();
-        QVERIFY(odpoved.ok());
-        QCOMPARE(radky(p.c()).size(), 2);
-        QCOMPARE(velikostslozky(p.c(), idslozky).toDouble(), 7.0);
-        QCOMPARE(texty(stavy), QStringList({message(22)}));
-        QCOMPARE(p.form->idaktualnihosouboru(), prvni);
-        QVERIFY(p.form->souborygrid->isEnabled());
+        QVERIFY2(o.klikni("pridatsoubora"), qPrintable(o.chyba()));
+        QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
+        QCOMPARE(radky(o.c()).size(), 2);
+        QCOMPARE(velikostslozky(o.c(), idslozky).toDouble(), 7.0);
+        QCOMPARE(o.texty, QStringList({message(22)}));
+        QCOMPARE(o.slozky().idaktualnihosouboru(), prvni);
+        QVERIFY(o.grid("souborygrid")->isEnabled());
     }
 
     // Two files and a folder dropped: message 34 once, both files stored without rights, the status
@@ -363,20 +339,22 @@ private Q_SLOTS:
         stroje();
     }
     void pusteni() {
-        PROSTREDI(p);
-        const qint64 idslozky = p.slozka_("Smlouvy", "drwxrwx---");
-        const QStringList cesty = p.soubory({{"velký.bin", 3 * 1024 * 1024 + 5}, {"malý.txt", 1536}});
-        QDir().mkpath(p.vstupy.filePath("složka"));
-        QSignalSpy stavy(p.form.get(), &TForm1::statusZmenen);
+        PROSTREDI(o);
+        Vstupy v;
+        const qint64 idslozky = novaslozka(o, "Smlouvy", "drwxrwx---");
+        QVERIFY(idslozky > 0);
+        const QStringList cesty = v.soubory({{"velký.bin", 3 * 1024 * 1024 + 5}, {"malý.txt", 1536}});
+        QDir().mkpath(v.cesta("složka"));
+        o.texty.clear();
 
         Qt::DropAction provedena = Qt::IgnoreAction;
-        QVERIFY(pust(*p.form, urls({cesty[0], p.vstupy.filePath("složka"), cesty[1]}),
+        QVERIFY(pust(o.grid("souborygrid"), urls({cesty[0], v.cesta("složka"), cesty[1]}),
                      Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &provedena));
         QCOMPARE(provedena, Qt::CopyAction);
 
         QCOMPARE(pocetzprav(34, 0, Hlaseni::Druh::varovani), 1);
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
-        const QList<Radek> r = radky(p.c());
+        const QList<Radek> r = radky(o.c());
         QCOMPARE(r.size(), 2);
         QCOMPARE(r[0].nazevsouboru, QString("velký.bin"));
         QCOMPARE(r[1].nazevsouboru, QString("malý.txt"));
@@ -385,13 +363,13 @@ private Q_SLOTS:
         for (const Radek& radek : r) {
             QVERIFY(radek.prava.isNull());
             QCOMPARE(radek.idslozky, idslozky);
-            QCOMPARE(obsah(p.c(), radek.id), p.obsahvstupu(radek.nazevsouboru));
+            QCOMPARE(obsah(o.c(), radek.id), v.obsah(radek.nazevsouboru));
         }
-        QCOMPARE(texty(stavy), QStringList({message(21), textsouboru("velký.bin"), textsouboru("malý.txt"),
-                                            message(22), message(22)}));
-        QVERIFY(p.form->souborygrid->isEnabled());
-        QCOMPARE(p.form->souboryq->pocetradku(), 2);
-        QCOMPARE(p.form->idaktualnihosouboru(), r[1].id);
+        QCOMPARE(o.texty, QStringList({message(21), textsouboru("velký.bin"), textsouboru("malý.txt"),
+                                       message(22), message(22)}));
+        QVERIFY(o.grid("souborygrid")->isEnabled());
+        QCOMPARE(o.slozky().souboryq()->pocetradku(), 2);
+        QCOMPARE(o.slozky().idaktualnihosouboru(), r[1].id);
         // The sources are left as they were.
         QVERIFY(QFile::exists(cesty[0]) && QFile::exists(cesty[1]));
     }
@@ -402,16 +380,18 @@ private Q_SLOTS:
         stroje();
     }
     void pusteniSlozek() {
-        PROSTREDI(p);
-        const qint64 idslozky = p.slozka_("Prázdná", "drwxrwx---");
-        QDir().mkpath(p.vstupy.filePath("a"));
-        QDir().mkpath(p.vstupy.filePath("b"));
-        QSignalSpy stavy(p.form.get(), &TForm1::statusZmenen);
-        QVERIFY(pust(*p.form, urls({p.vstupy.filePath("a"), p.vstupy.filePath("b")}), Qt::CopyAction));
+        PROSTREDI(o);
+        Vstupy v;
+        const qint64 idslozky = novaslozka(o, "Prázdná", "drwxrwx---");
+        QVERIFY(idslozky > 0);
+        QDir().mkpath(v.cesta("a"));
+        QDir().mkpath(v.cesta("b"));
+        o.texty.clear();
+        QVERIFY(pust(o.grid("souborygrid"), urls({v.cesta("a"), v.cesta("b")}), Qt::CopyAction));
         QCOMPARE(pocetzprav(34, 0, Hlaseni::Druh::varovani), 2);
-        QCOMPARE(radky(p.c()).size(), 0);
-        QCOMPARE(texty(stavy), QStringList({message(21), message(22)}));
-        QVERIFY(velikostslozky(p.c(), idslozky).isNull());
+        QCOMPARE(radky(o.c()).size(), 0);
+        QCOMPARE(o.texty, QStringList({message(21), message(22)}));
+        QVERIFY(velikostslozky(o.c(), idslozky).isNull());
     }
 
     // Only copy and link are taken: a drag that can only move is refused, the grid's own rows dropped
@@ -420,27 +400,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("akce");
         QTest::addColumn<bool>("prijato");
         QTest::addColumn<int>("provedena");
-        QTest::newRow("kopie") << int(Qt::CopyAction) << true << int(Qt::CopyAction);
-        QTest::newRow("odkaz") << int(Qt::LinkAction) << true << int(Qt::LinkAction);
-        QTest::newRow("přesun nebo odkaz")
-            << int(Qt::MoveAction | Qt::LinkAction) << true << int(Qt::LinkAction);
-        QTest::newRow("jen přesun") << int(Qt::MoveAction) << false << int(Qt::IgnoreAction);
+        // clang-format off
+        QTest::newRow("kopie")             << int(Qt::CopyAction)                   << true  << int(Qt::CopyAction);
+        QTest::newRow("odkaz")             << int(Qt::LinkAction)                   << true  << int(Qt::LinkAction);
+        QTest::newRow("přesun nebo odkaz") << int(Qt::MoveAction | Qt::LinkAction) << true  << int(Qt::LinkAction);
+        QTest::newRow("jen přesun")        << int(Qt::MoveAction)                   << false << int(Qt::IgnoreAction);
+        // clang-format on
     }
     void akcePusteni() {
         QFETCH(int, akce);
         QFETCH(bool, prijato);
         QFETCH(int, provedena);
-        Prostredi p("SQLite");
-        QVERIFY(p.pripraveno());
-        p.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(p.form.get()));
-        QVERIFY(p.slozka_("Smlouvy", "drwxrwx---") > 0);
-        const QStringList cesty = p.soubory({{"a.txt", 3}});
+        Okno o("SQLite", "pridavani");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        o.okno()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.okno()));
+        Hlaseni::vycisti();
+        Vstupy v;
+        QVERIFY(novaslozka(o, "Smlouvy", "drwxrwx---") > 0);
+        const QStringList cesty = v.soubory({{"a.txt", 3}});
         Qt::DropAction skutecna = Qt::IgnoreAction;
-        QCOMPARE(pust(*p.form, urls(cesty), Qt::DropActions(akce), &skutecna), prijato);
+        QCOMPARE(pust(o.grid("souborygrid"), urls(cesty), Qt::DropActions(akce), &skutecna), prijato);
         if (prijato)
             QCOMPARE(int(skutecna), provedena);
-        QCOMPARE(radky(p.c()).size(), prijato ? 1 : 0);
+        QCOMPARE(radky(o.c()).size(), prijato ? 1 : 0);
         QVERIFY(Hlaseni::zaznamy().isEmpty());
     }
 
@@ -449,21 +432,21 @@ private Q_SLOTS:
         stroje();
     }
     void bezSlozky() {
-        PROSTREDI(p);
-        QCOMPARE(p.form->idaktualnislozky(), 0);
-        const QStringList cesty = p.soubory({{"a.txt", 3}});
-        QSignalSpy stavy(p.form.get(), &TForm1::statusZmenen);
+        PROSTREDI(o);
+        Vstupy v;
+        QCOMPARE(o.slozky().idaktualnislozky(), 0);
+        const QStringList cesty = v.soubory({{"a.txt", 3}});
         {
             ModalniOdpoved odpoved(ModalniOdpoved::zrus(), 300);
-            p.form->pridatsoubora->trigger();
+            QVERIFY2(o.klikni("pridatsoubora"), qPrintable(o.chyba()));
             QVERIFY(!odpoved.dialog());
         }
-        QVERIFY(pust(*p.form, urls(cesty), Qt::CopyAction));
+        QVERIFY(pust(o.grid("souborygrid"), urls(cesty), Qt::CopyAction));
         QCOMPARE(pocetzprav(15, 2, Hlaseni::Druh::varovani), 2);
         QCOMPARE(Hlaseni::zaznamy().size(), 2);
-        QCOMPARE(radky(p.c()).size(), 0);
-        QVERIFY(texty(stavy).isEmpty());
-        QVERIFY(p.form->souborygrid->isEnabled());
+        QCOMPARE(radky(o.c()).size(), 0);
+        QVERIFY(o.texty.isEmpty());
+        QVERIFY(o.grid("souborygrid")->isEnabled());
     }
 
     // A store that fails leaves no row of that file, the grid enabled and no "please wait" behind; the
@@ -480,33 +463,35 @@ private Q_SLOTS:
     void selhani() {
         QFETCH(QString, zpusob);
         QFETCH(int, zbyva);
-        PROSTREDI(p);
-        const qint64 idslozky = p.slozka_("Smlouvy", "drwxrwx---");
-        const QStringList cesty = p.soubory({{"a.txt", 2000}, {"b.txt", 3000}});
+        PROSTREDI(o);
+        Vstupy v;
+        const qint64 idslozky = novaslozka(o, "Smlouvy", "drwxrwx---");
+        QVERIFY(idslozky > 0);
+        const QStringList cesty = v.soubory({{"a.txt", 2000}, {"b.txt", 3000}});
         if (zpusob == "tabulka") {
-            QSqlQuery q(p.c().db());
+            QSqlQuery q(o.c().db());
             QVERIFY2(q.exec("drop table soubory_obsah"), qPrintable(q.lastError().text()));
         }
         // The second file goes away once the store has begun: by the drop when the first file is being
         // stored, by the dialog (which shows no text per file) when it starts.
         QString spoustec = textsouboru("a.txt");
         if (zpusob == "zmizel")
-            connect(p.form.get(), &TForm1::statusZmenen, p.form.get(), [&](const QString& text) {
+            connect(&o.form(), &TForm1::statusZmenen, &o.form(), [&](const QString& text) {
                 if (text == spoustec)
                     QFile::remove(cesty[1]);
             });
-        QVERIFY(pust(*p.form, urls(cesty), Qt::CopyAction));
+        QVERIFY(pust(o.grid("souborygrid"), urls(cesty), Qt::CopyAction));
         QCOMPARE(chyby().size(), 1);
         if (zpusob == "zmizel")
             QVERIFY2(chyby().first().text.contains("b.txt"), qPrintable(chyby().first().text));
-        const QList<Radek> r = radky(p.c());
+        const QList<Radek> r = radky(o.c());
         QCOMPARE(r.size(), zbyva);
         if (zbyva)
-            QCOMPARE(obsah(p.c(), r[0].id), p.obsahvstupu("a.txt"));
-        QVERIFY(p.form->souborygrid->isEnabled());
-        QVERIFY(p.form->status().isEmpty());
-        QCOMPARE(velikostslozky(p.c(), idslozky).toDouble(), 0.0);
-        QVERIFY(!velikostslozky(p.c(), idslozky).isNull());
+            QCOMPARE(obsah(o.c(), r[0].id), v.obsah("a.txt"));
+        QVERIFY(o.grid("souborygrid")->isEnabled());
+        QVERIFY(o->status().isEmpty());
+        QCOMPARE(velikostslozky(o.c(), idslozky).toDouble(), 0.0);
+        QVERIFY(!velikostslozky(o.c(), idslozky).isNull());
 
         // And the dialog the same way.
         Hlaseni::vycisti();
@@ -514,47 +499,86 @@ private Q_SLOTS:
             QVERIFY(zapis(cesty[1], "zpět"));
         spoustec = message(21);
         ModalniOdpoved odpoved(ModalniOdpoved::vyberSoubory(cesty));
-        p.form->pridatsoubora->trigger();
-        QVERIFY(odpoved.ok());
+        QVERIFY2(o.klikni("pridatsoubora"), qPrintable(o.chyba()));
+        QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         QCOMPARE(chyby().size(), 1);
-        QCOMPARE(radky(p.c()).size(), zbyva * 2);
-        QVERIFY(p.form->souborygrid->isEnabled());
-        QVERIFY(p.form->status().isEmpty());
+        QCOMPARE(radky(o.c()).size(), zbyva * 2);
+        QVERIFY(o.grid("souborygrid")->isEnabled());
+        QVERIFY(o->status().isEmpty());
     }
 
-    // Kilobytes with two places: divided by 1024, to four places, then to two.
+    // A real file of 87 bytes is 0.0849609375 kB: 0.0850 to four places, so 0.09 is stored, whichever way
+    // it is added.
+    void velikost87_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<bool>("dialogem");
+        for (const char* s : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s: dialog", s) << s << true;
+            QTest::addRow("%s: puštění", s) << s << false;
+        }
+    }
+    void velikost87() {
+        QFETCH(bool, dialogem);
+        PROSTREDI(o);
+        Vstupy v;
+        QVERIFY(novaslozka(o, "Drobnosti", "drwxrwx---") > 0);
+        const QStringList cesty = v.soubory({{"poznámka.txt", 87}});
+        QCOMPARE(QFileInfo(cesty.value(0)).size(), 87);
+        if (dialogem) {
+            ModalniOdpoved odpoved(ModalniOdpoved::vyberSoubory(cesty));
+            QVERIFY2(o.klikni("pridatsoubora"), qPrintable(o.chyba()));
+            QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
+        } else {
+            QVERIFY(pust(o.grid("souborygrid"), urls(cesty), Qt::CopyAction));
+        }
+        QVERIFY(chyby().isEmpty());
+        const QList<Radek> r = radky(o.c());
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].velikost, QString("0.09"));
+        QCOMPARE(r[0].ulozenavelikost.toDouble(), 0.09);
+        QCOMPARE(obsah(o.c(), r[0].id), v.obsah("poznámka.txt"));
+    }
+
+    // Kilobytes with two places: divided by 1024 to a currency value of four places, then to two, both
+    // half away from zero; counted in 64 bits.
     void velikost_data() {
         QTest::addColumn<qint64>("bajtu");
         QTest::addColumn<QString>("kb");
-        QTest::newRow("prázdný") << qint64(0) << "0.00";
-        QTest::newRow("1000") << qint64(1000) << "0.98";
-        QTest::newRow("1024") << qint64(1024) << "1.00";
-        QTest::newRow("1536") << qint64(1536) << "1.50";
-        QTest::newRow("5 bajtů") << qint64(5) << "0.00";
-        QTest::newRow("6 bajtů") << qint64(6) << "0.01";
+        QTest::addColumn<qint64>("setin");
+        // clang-format off
+        QTest::newRow("prázdný")              << qint64(0)                          << "0.00"             << qint64(0);
+        QTest::newRow("1 bajt")               << qint64(1)                          << "0.00"             << qint64(0);
+        QTest::newRow("5 bajtů")              << qint64(5)                          << "0.00"             << qint64(0);
+        QTest::newRow("6 bajtů")              << qint64(6)                          << "0.01"             << qint64(1);
         // 0.0849609375 is 0.0850 to four places and so 0.09, not 0.08.
-        QTest::newRow("87: přes čtyři místa") << qint64(87) << "0.09";
-        QTest::newRow("2 GiB") << qint64(2) * 1024 * 1024 * 1024 << "2097152.00";
-        QTest::newRow("5 GiB + 1000") << qint64(5) * 1024 * 1024 * 1024 + 1000 << "5242880.98";
-        QTest::newRow("1 PiB") << (qint64(1) << 50) << "1099511627776.00";
+        QTest::newRow("87: přes čtyři místa") << qint64(87)                         << "0.09"             << qint64(9);
+        QTest::newRow("1000")                 << qint64(1000)                       << "0.98"             << qint64(98);
+        QTest::newRow("1024")                 << qint64(1024)                       << "1.00"             << qint64(100);
+        QTest::newRow("1536")                 << qint64(1536)                       << "1.50"             << qint64(150);
+        QTest::newRow("1546")                 << qint64(1546)                       << "1.51"             << qint64(151);
+        QTest::newRow("2^31")                 << qint64(2147483648)                 << "2097152.00"       << qint64(209715200);
+        QTest::newRow("5 GiB + 1000")         << qint64(5368710120)                 << "5242880.98"       << qint64(524288098);
+        QTest::newRow("2^40")                 << qint64(1099511627776)              << "1073741824.00"    << qint64(107374182400);
+        QTest::newRow("2^50")                 << qint64(1125899906842624)           << "1099511627776.00" << qint64(109951162777600);
+        // clang-format on
     }
     void velikost() {
         QFETCH(qint64, bajtu);
         QFETCH(QString, kb);
+        QFETCH(qint64, setin);
         QCOMPARE(velikostkb(bajtu), kb);
+        QCOMPARE(velikostvsetinach(bajtu), setin);
     }
 
     void prava_data() {
         QTest::addColumn<QString>("slozky");
         QTest::addColumn<QString>("souboru");
-        QTest::newRow("složka") << "drwxrwx---"
-                                << "-rwxrwx---";
-        QTest::newRow("prázdná") << ""
-                                 << "";
-        QTest::newRow("jen první d") << "dd-d"
-                                     << "-d-d";
-        QTest::newRow("velké D zůstává") << "Drwxd"
-                                         << "Drwx-";
+        // clang-format off
+        QTest::newRow("složka")          << "drwxrwx---" << "-rwxrwx---";
+        QTest::newRow("prázdná")         << ""           << "";
+        QTest::newRow("jen první d")     << "dd-d"       << "-d-d";
+        QTest::newRow("velké D zůstává") << "Drwxd"      << "Drwx-";
+        // clang-format on
     }
     void prava() {
         QFETCH(QString, slozky);
