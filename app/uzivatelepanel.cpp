@@ -28,8 +28,8 @@
 
 namespace {
 
-// The designed widths of the editor's fields; they grow with the window, a quarter of its extra width
-// shared among them.
+// The designed widths of the editor's fields: at the designed window size they have these, and they grow
+// in proportion as the window grows.
 constexpr int sirkajmena = 130;
 constexpr int sirkapole = 100;
 
@@ -149,8 +149,9 @@ void Tuzivatelepanel::vytvoreditor(QWidget* upanel) {
     uzidl->setObjectName("uzidl");
     uzidl->hide();
     mrizka->addWidget(uzidl, 0, sloupec - 1);
-    // The rest of the width: three quarters of what the window adds stay empty on the right.
-    mrizka->setColumnStretch(sloupec, 3 * (sirkajmena + 4 * sirkapole));
+    // The columns share the width in proportion to their stretch: with this much for the empty rest on the
+    // right, the fields have their designed widths at the designed window width.
+    mrizka->setColumnStretch(sloupec, (sirkajmena + 4 * sirkapole) / 4);
     mrizka->setRowStretch(2, 1);
 }
 
