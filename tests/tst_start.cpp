@@ -1,11 +1,15 @@
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/Tdm.h"
+#include "app/seznam.h"
+#include "app/slozkypanel.h"
+#include "app/uzivatelepanel.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
-#include "app/seznam.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
+#include "util/chyba.h"
 #include "util/fce_import_so.h"
 
 #include <QDir>
@@ -108,10 +112,13 @@ private Q_SLOTS:
         QCOMPARE(okno->connection().database(), QString("qvl"));
         for (const char* t : {"slozky", "soubory", "uzivatele"})
             QVERIFY2(tabulky(okno->connection()).contains(t), t);
-        QCOMPARE(okno->slozkyq->pocetradku(), 0);
-        QCOMPARE(okno->souboryq->pocetradku(), 0);
-        QCOMPARE(okno->uquery->pocetradku(), 0);
-        QVERIFY(okno->slozkyq->jeotevren() && okno->souboryq->jeotevren() && okno->uquery->jeotevren());
+        Seznam* slozkyq = okno->slozkypanel()->slozkyq();
+        Seznam* souboryq = okno->slozkypanel()->souboryq();
+        Seznam* uquery = okno->uzivatelepanel()->uquery();
+        QCOMPARE(slozkyq->pocetradku(), 0);
+        QCOMPARE(souboryq->pocetradku(), 0);
+        QCOMPARE(uquery->pocetradku(), 0);
+        QVERIFY(slozkyq->jeotevren() && souboryq->jeotevren() && uquery->jeotevren());
 
         okno->show();
         QCOMPARE(okno->windowTitle(),
@@ -146,8 +153,8 @@ private Q_SLOTS:
         QCOMPARE(ulozeny(slozka.path()), s);
         QCOMPARE(okno->connection().database(), QString("qvl"));
         QVERIFY(mastabulky(okno->connection()));
-        QCOMPARE(okno->slozkyq->pocetradku(), 0);
-        QCOMPARE(okno->souboryq->pocetradku(), 0);
+        QCOMPARE(okno->slozkypanel()->slozkyq()->pocetradku(), 0);
+        QCOMPARE(okno->slozkypanel()->souboryq()->pocetradku(), 0);
 
         okno->show();
         QCOMPARE(okno->windowTitle(),
@@ -210,7 +217,11 @@ private Q_SLOTS:
         {
             Connection1 c;
             c.open(testfixture::sqliteConnectionString(slozka.path()));
-            QVERIFY(::vytvordb(c, "archiv", slozka.path()));
+            try {
+                ::vytvordb(c, "archiv", slozka.path());
+            } catch (const Chyba& e) {
+                QFAIL(qPrintable(e.zprava()));
+            }
         }
         QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path(), "archiv")));
         auto okno = spust(slozka.path());
@@ -234,11 +245,15 @@ private Q_SLOTS:
     void selhanespojeni() {
         QFETCH(QString, retezec);
         QFETCH(QString, vezpravE);
-        QTemporaryDir slozka;
-        QVERIFY(::zapissdl(slozka.path(), retezec));
-        bool zacal = true;
-        auto okno = spust(slozka.path(), &zacal);
-        QVERIFY(!zacal);
+        testfixture::Okno::Volby volby;
+        volby.databaze = false;
+        volby.slozka = [&retezec](const QString& slozka) {
+            return ::zapissdl(slozka, retezec);
+        };
+        volby.spustit = false;
+        testfixture::Okno okno("SQLite", "start", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY(!okno->FormCreate());
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
         const auto box = Hlaseni::zaznamy().first();
         QCOMPARE(box.caption, message(0));
@@ -250,30 +265,32 @@ private Q_SLOTS:
     // An existing database is used unchanged: without its tables the lists fail, the error is shown and
     // the window still opens.
     void databazebeztabulek() {
-        QTemporaryDir slozka;
-        {
-            QFile prazdna(slozka.filePath("qvl.sqlite"));
-            QVERIFY(prazdna.open(QIODevice::WriteOnly));
-        }
-        QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path())));
-        bool zacal = false;
-        auto okno = spust(slozka.path(), &zacal);
-        QVERIFY(zacal);
+        // The connection names no database; an empty file stands for qvl.
+        testfixture::Okno::Volby volby;
+        volby.databaze = false;
+        volby.slozka = [](const QString& slozka) {
+            return QFile(QDir(slozka).filePath("qvl.sqlite")).open(QIODevice::WriteOnly);
+        };
+        volby.spustit = false;
+        testfixture::Okno okno("SQLite", "start", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY(okno->FormCreate());
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
         QCOMPARE(Hlaseni::zaznamy().first().caption, message(0));
-        QVERIFY(!mastabulky(okno->connection()));
+        QVERIFY(!mastabulky(okno.c()));
     }
 
     // Closing on SIGTERM-like paths writes the connection file as closing the window does: covered by the
     // window's own tests; here the closing steps run once even when close() comes twice.
     void zavrenidvakrat() {
-        QTemporaryDir slozka;
-        auto okno = spust(slozka.path());
+        testfixture::Okno okno("SQLite", "start");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        const QString sdl = QDir(okno.slozka()).filePath("mssqlqvl.sdl");
         okno->show();
         okno->close();
-        QFile::remove(slozka.filePath("mssqlqvl.sdl"));
+        QVERIFY(QFile::remove(sdl));
         okno->close();
-        QVERIFY(!QFile::exists(slozka.filePath("mssqlqvl.sdl")));
+        QVERIFY(!QFile::exists(sdl));
     }
 };
 
