@@ -2,13 +2,11 @@
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "db/Connection1.h"
-#include "db/schema.h"
-#include "db/spojenisoubory.h"
-#include "app/seznam.h"
-#include "support/modalniodpoved.h"
-#include "support/testfixture.h"
 #include "app/Tprihlasenif.h"
+#include "db/Connection1.h"
+#include "support/modalniodpoved.h"
+#include "support/okno.h"
+#include "support/testfixture.h"
 #include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
 #include "users/uzivatele.h"
@@ -26,12 +24,13 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 namespace {
+
+using testfixture::Okno;
 
 struct Uzivatel {
     QString jmeno;
@@ -41,62 +40,24 @@ struct Uzivatel {
     QString email;
 };
 
-// A program folder on one engine, with a database holding the given users and the local settings saying
-// uchb (or nothing when uchb is empty). The PostgreSQL database is dropped with it.
-class Instalace {
-public:
-    Instalace(const QString& stroj, const QList<Uzivatel>& uzivatele, const QString& uchb) : m_stroj(stroj) {
-        const bool pg = stroj == "PostgreSQL";
-        m_databaze = pg ? testfixture::uniqueDatabaseName("prihlaseni") : QStringLiteral("qvl");
-        const QString zaklad =
-            pg ? testfixture::pgConnectionString() : testfixture::sqliteConnectionString(m_slozka.path());
-        Connection1 c;
-        c.open(zaklad);
-        if (!::vytvordb(c, m_databaze, m_slozka.path()))
-            return;
+// Start options for a program folder on one engine whose database holds the given users and whose local
+// settings say uchb (or which has no settings when uchb is empty). The window is started by the test.
+Okno::Volby instalace(const QList<Uzivatel>& uzivatele, const QString& uchb) {
+    Okno::Volby volby;
+    volby.spustit = false;
+    volby.naplneni = [uzivatele](Connection1& c) {
         for (const Uzivatel& u : uzivatele)
             vlozuzivatele(c, {u.jmeno, ulozenypin(u.pin), u.typ, u.telefon, u.email}, "vytvořeno: test");
-        c.close();
-        const QString retezec = pg ? testfixture::pgConnectionString(m_databaze)
-                                   : testfixture::sqliteConnectionString(m_slozka.path(), m_databaze);
-        if (!::zapissdl(m_slozka.path(), retezec))
-            return;
-        if (!uchb.isEmpty()) {
-            QFile ini(m_slozka.filePath("qvl.ini"));
-            if (!ini.open(QIODevice::WriteOnly) || ini.write("[setup]\r\nuchb=" + uchb.toUtf8() + "\r\n") < 0)
-                return;
-        }
-        m_ok = true;
-    }
-
-    ~Instalace() {
-        if (m_stroj != "PostgreSQL")
-            return;
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        q.exec("drop database if exists \"" + m_databaze + "\" with (force)");
-    }
-
-    bool ok() const { return m_ok; }
-    QString slozka() const { return m_slozka.path(); }
-
-    // The main window of a run in this folder, started up.
-    std::unique_ptr<TForm1> spust() {
-        auto okno = std::make_unique<TForm1>();
-        okno->setProgramovaSlozka(m_slozka.path());
-        m_zacalo = okno->FormCreate();
-        return okno;
-    }
-    bool zacalo() const { return m_zacalo; }
-
-private:
-    QTemporaryDir m_slozka;
-    QString m_stroj;
-    QString m_databaze;
-    bool m_ok = false;
-    bool m_zacalo = false;
-};
+        return true;
+    };
+    volby.slozka = [uchb](const QString& slozka) {
+        if (uchb.isEmpty())
+            return true;
+        QFile ini(QDir(slozka).filePath("qvl.ini"));
+        return ini.open(QIODevice::WriteOnly) && ini.write("[setup]\r\nuchb=" + uchb.toUtf8() + "\r\n") >= 0;
+    };
+    return volby;
+}
 
 const QList<Uzivatel> tri = {
     {"Novák", "1234", "administrator", "777 111 222", "novak@firma.cz"},
@@ -229,10 +190,9 @@ private Q_SLOTS:
         QFETCH(bool, pta);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        Instalace instalace(stroj, uzivatele ? tri : QList<Uzivatel>{}, uchb);
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
-        QVERIFY(instalace.zacalo());
+        Okno okno(stroj, "prihlaseni", instalace(uzivatele ? tri : QList<Uzivatel>{}, uchb));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
         // Start-up itself settles the runs that ask nothing while connected.
         const bool ptalby = pta || odpojit;
         QCOMPARE(prihlasen(), !ptalby);
@@ -241,13 +201,13 @@ private Q_SLOTS:
         else
             QVERIFY(jevestavenyadministrator());
         if (odpojit)
-            okno->connection().close();
+            okno.c().close();
 
         // An asked login is answered with "konec" here; the window must not appear otherwise.
         prihlasen() = false;
         ModalniOdpoved odpoved([](QWidget* d) { static_cast<Tprihlasenif*>(d)->zrusitb->click(); },
                                pta ? 10000 : 500);
-        Tprihlasenif prihlasenif(okno.get());
+        Tprihlasenif prihlasenif(&okno.form());
         const bool prihlasil = prihlasenif.FormCreate();
         QCOMPARE(prihlasil, !pta);
         QCOMPARE(odpoved.dialog() != nullptr || !odpoved.chyba().isEmpty(), pta);
@@ -261,16 +221,15 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        Instalace instalace(stroj, tri, "1");
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
-        QVERIFY(instalace.zacalo());
+        Okno okno(stroj, "prihlaseni", instalace(tri, "1"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
         ModalniOdpoved odpoved([](QWidget* w) {
             auto* d = static_cast<Tprihlasenif*>(w);
             napis(d->heslole, " 1234 ");
             d->Potvrditb->click();
         });
-        Tprihlasenif prihlasenif(okno.get());
+        Tprihlasenif prihlasenif(&okno.form());
         QVERIFY(prihlasenif.FormCreate());
         QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         QCOMPARE(aktualniuzivatel().jmeno, u"Novák"_qs);
@@ -306,11 +265,10 @@ private Q_SLOTS:
         QFETCH(QString, jmeno);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        Instalace instalace(stroj, tri, "1");
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
-        QVERIFY(instalace.zacalo());
-        auto d = oknoprihlaseni(okno.get());
+        Okno okno(stroj, "prihlaseni", instalace(tri, "1"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
+        auto d = oknoprihlaseni(&okno.form());
         napis(d->heslole, text);
         if (enter)
             QTest::keyClick(d->heslole, Qt::Key_Return);
@@ -343,19 +301,19 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        Instalace instalace(stroj, tri, "1");
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
-        auto d = oknoprihlaseni(okno.get());
+        Okno okno(stroj, "prihlaseni", instalace(tri, "1"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
+        auto d = oknoprihlaseni(&okno.form());
         napis(d->heslole, "1234");
         d->Potvrditb->click();
         const tuzivatel& u = aktualniuzivatel();
-        QSqlQuery q(okno->connection().db());
+        QSqlQuery q(okno.c().db());
         QVERIFY(q.exec(u"select id from uzivatele where jmeno='Novák'"_qs) && q.next());
         QCOMPARE(u.userid, q.value(0).toInt());
         QVERIFY(u.userid > 0);
         QCOMPARE(u.jmeno, u"Novák"_qs);
-        QCOMPARE(u.heslo, getmd5("1234"));
+        QCOMPARE(u.heslo, QString("81DC9BDB52D04DC20036DBD8313ED055"));
         QCOMPARE(u.typ, QString("administrator"));
         QCOMPARE(u.telefon, QString("777 111 222"));
         QCOMPARE(u.email, QString("novak@firma.cz"));
@@ -367,12 +325,12 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        Instalace instalace(stroj, {}, "1");
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
+        Okno okno(stroj, "prihlaseni", instalace({}, "1"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
         prihlasen() = false;
         aktualniuzivatel() = tuzivatel();
-        auto d = oknoprihlaseni(okno.get());
+        auto d = oknoprihlaseni(&okno.form());
         napis(d->heslole, "cokoli");
         d->Potvrditb->click();
         QVERIFY(jevestavenyadministrator());
@@ -391,10 +349,10 @@ private Q_SLOTS:
     }
     void konec() {
         QFETCH(QString, jak);
-        Instalace instalace("SQLite", tri, "1");
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
-        TForm1* hlavni = okno.get();
+        Okno okno("SQLite", "prihlaseni", instalace(tri, "1"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
+        TForm1* hlavni = &okno.form();
         bool escapeNechal = false;
         ModalniOdpoved odpoved([&](QWidget* w) {
             auto* d = static_cast<Tprihlasenif*>(w);
@@ -414,8 +372,8 @@ private Q_SLOTS:
         QVERIFY(!prihlasen());
         QVERIFY(!hlavni->isVisible());
         // The closing steps ran: the settings were saved.
-        QVERIFY(QFile::exists(QDir(instalace.slozka()).filePath("qvl.sni")));
-        QVERIFY(!QFile::exists(QDir(instalace.slozka()).filePath("qvl.ini")));
+        QVERIFY(QFile::exists(QDir(okno.slozka()).filePath("qvl.sni")));
+        QVERIFY(!QFile::exists(QDir(okno.slozka()).filePath("qvl.ini")));
     }
 
     // The role is exactly "administrator"; everybody else loses the users and settings tabs and the tools.
@@ -435,24 +393,35 @@ private Q_SLOTS:
         QFETCH(bool, spravce);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        Instalace instalace(stroj, tri, "1");
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
+        Okno okno(stroj, "prihlaseni", instalace(tri, "1"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
         {
-            auto d = oknoprihlaseni(okno.get());
+            auto d = oknoprihlaseni(&okno.form());
             napis(d->heslole, pin);
             d->Potvrditb->click();
             QVERIFY(prihlasen());
         }
         QCOMPARE(okno->spravcesmi(), spravce);
         okno->show();
-        QVERIFY(QTest::qWaitForWindowExposed(okno.get()));
-        QCOMPARE(okno->pc1->isTabVisible(okno->pc1->indexOf(okno->uzivatelets)), spravce);
-        QCOMPARE(okno->pc1->isTabVisible(okno->pc1->indexOf(okno->nastavenits)), spravce);
-        QVERIFY(okno->pc1->isTabVisible(okno->pc1->indexOf(okno->sasts)));
-        QCOMPARE(okno->nastrojea->isVisible(), spravce);
-        QCOMPARE(okno->nastrojea->menu()->menuAction()->isVisible(), spravce);
-        QVERIFY(okno->souborya->isVisible() && okno->slozkya->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(okno.okno()));
+        auto* pc1 = okno.najdi<QTabWidget>("pc1");
+        QVERIFY(pc1);
+        auto zalozka = [&](const char* nazev) {
+            return pc1->indexOf(okno.najdi<QWidget>(nazev));
+        };
+        QVERIFY(zalozka("uzivatelets") >= 0 && zalozka("nastavenits") >= 0 && zalozka("sasts") >= 0);
+        QCOMPARE(pc1->isTabVisible(zalozka("uzivatelets")), spravce);
+        QCOMPARE(pc1->isTabVisible(zalozka("nastavenits")), spravce);
+        QVERIFY(pc1->isTabVisible(zalozka("sasts")));
+        QAction* nastrojea = okno.akce("nastrojea");
+        QVERIFY(nastrojea && nastrojea->menu());
+        QCOMPARE(nastrojea->isVisible(), spravce);
+        QCOMPARE(nastrojea->menu()->menuAction()->isVisible(), spravce);
+        // Only an administrator can reach the tools at all.
+        QCOMPARE(okno.klikni("nastrojea"), spravce);
+        QVERIFY(okno.akce("souborya") && okno.akce("slozkya"));
+        QVERIFY(okno.akce("souborya")->isVisible() && okno.akce("slozkya")->isVisible());
     }
 
     // The handlers of the users and settings tabs refuse a user who is not an administrator.
@@ -460,47 +429,54 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        Instalace instalace(stroj, tri, "1");
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
+        Okno okno(stroj, "prihlaseni", instalace(tri, "1"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
         {
-            auto d = oknoprihlaseni(okno.get());
+            auto d = oknoprihlaseni(&okno.form());
             napis(d->heslole, "12š4");
             d->Potvrditb->click();
             QCOMPARE(aktualniuzivatel().typ, QString("user"));
         }
         auto pocet = [&] {
-            QSqlQuery q(okno->connection().db());
+            QSqlQuery q(okno.c().db());
             return q.exec("select count(*) from uzivatele") && q.next() ? q.value(0).toInt() : -1;
         };
-        okno->jmenoule->setText("Nový");
-        okno->hesloule->setText("9876");
-        okno->typucb->setEditText("administrator");
+        auto* jmenoule = okno.najdi<QLineEdit>("jmenoule");
+        auto* hesloule = okno.najdi<QLineEdit>("hesloule");
+        auto* typucb = okno.najdi<QComboBox>("typucb");
+        auto* uzidl = okno.najdi<QLabel>("uzidl");
+        auto* uchb = okno.najdi<QCheckBox>("uchb");
+        QVERIFY(jmenoule && hesloule && typucb && uzidl && uchb);
+        // The controls are out of the user's reach (their tabs are hidden); the handlers refuse anyway.
+        jmenoule->setText("Nový");
+        hesloule->setText("9876");
+        typucb->setEditText("administrator");
         Hlaseni::pripravVstup(true, "9876");
         okno->pridatubClick();
         QCOMPARE(pocet(), 3);
-        okno->uzidl->setText("uzidl");
+        uzidl->setText("uzidl");
         okno->ugridDblClick();
-        QCOMPARE(okno->jmenoule->text(), QString("Nový"));
-        QCOMPARE(okno->uzidl->text(), QString("uzidl"));
+        QCOMPARE(jmenoule->text(), QString("Nový"));
+        QCOMPARE(uzidl->text(), QString("uzidl"));
         okno->stornoubClick();
-        QCOMPARE(okno->jmenoule->text(), QString("Nový"));
+        QCOMPARE(jmenoule->text(), QString("Nový"));
         Hlaseni::vycisti();
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
         okno->odstranituivatele1Click();
         QCOMPARE(pocet(), 3);
-        okno->uchb->setChecked(true);
+        uchb->setChecked(true);
         okno->uchbMouseUp();
         QVERIFY(Hlaseni::zaznamy().isEmpty());
     }
     void odmitnuti_data() { stroje(); }
 
-    // The window as the Part draws it: caption, sizes, no close box, the masked field.
+    // The login window as it is drawn: its caption and sizes, no close box, the masked field.
     void vzhled() {
-        Instalace instalace("SQLite", tri, "1");
-        QVERIFY(instalace.ok());
-        auto okno = instalace.spust();
-        auto d = oknoprihlaseni(okno.get());
+        Okno okno("SQLite", "prihlaseni", instalace(tri, "1"));
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
+        auto d = oknoprihlaseni(&okno.form());
         QCOMPARE(d->windowTitle(), QString("login"));
         QCOMPARE(d->size(), QSize(444, 221));
         QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
