@@ -98,61 +98,75 @@ Tuzivatelepanel::Tuzivatelepanel(Tokno& okno, QWidget* parent) : QWidget(parent)
 
 Tuzivatelepanel::~Tuzivatelepanel() = default;
 
-// Labels above their fields in one row, then the buttons, as designed; the fields grow with the window.
+// Labels above their fields in one row, then the buttons, where the design puts them at the designed
+// window size; the fields grow with the window.
 void Tuzivatelepanel::vytvoreditor(QWidget* upanel) {
     auto* mrizka = new QGridLayout(upanel);
-    mrizka->setContentsMargins(5, 9, 5, 4);
-    mrizka->setHorizontalSpacing(7);
+    mrizka->setHorizontalSpacing(0);
     mrizka->setVerticalSpacing(3);
 
+    // Each control in its column, after the gap the design leaves before it.
     int sloupec = 0;
+    auto mezera = [&](int sirka) {
+        mrizka->setColumnMinimumWidth(sloupec, sirka);
+        ++sloupec;
+    };
+    QLabel* popisek = nullptr;
     auto pridej = [&](QWidget* pole, const char* nazev, const QString& popis, int sirka) {
         pole->setObjectName(nazev);
         pole->setMinimumWidth(sirka);
+        pole->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         pole->setFixedHeight(24);
-        auto* label = new QLabel(popis, upanel);
-        label->setObjectName(nazev == QLatin1String("typucb") ? QStringLiteral("typl")
-                                                              : QString::fromLatin1(nazev) + "popis");
-        label->setBuddy(pole);
-        mrizka->addWidget(label, 0, sloupec, Qt::AlignLeft | Qt::AlignBottom);
+        popisek = new QLabel(popis, upanel);
+        popisek->setObjectName(nazev == QLatin1String("typucb") ? QStringLiteral("typl")
+                                                                : QString::fromLatin1(nazev) + "popis");
+        popisek->setBuddy(pole);
+        mrizka->addWidget(popisek, 0, sloupec, Qt::AlignLeft | Qt::AlignBottom);
         mrizka->addWidget(pole, 1, sloupec);
         mrizka->setColumnStretch(sloupec, sirka);
         ++sloupec;
     };
+    auto tlacitko = [&](const char* nazev, const QString& text, int sirka) {
+        auto* b = new QPushButton(text, upanel);
+        b->setObjectName(nazev);
+        b->setFixedSize(sirka, 25);
+        mrizka->addWidget(b, 1, sloupec++, Qt::AlignLeft | Qt::AlignTop);
+        return b;
+    };
 
     jmenoule = new QLineEdit(upanel);
     pridej(jmenoule, "jmenoule", QStringLiteral("jméno"), sirkajmena);
+    mezera(7);
     hesloule = new QLineEdit(upanel);
     hesloule->setEchoMode(QLineEdit::Password);
     hesloule->setStyleSheet("lineedit-password-character: 42");
     pridej(hesloule, "hesloule", QStringLiteral("heslo (pin)"), sirkapole);
+    mezera(10);
     typucb = new QComboBox(upanel);
     typucb->setEditable(true);
     typucb->addItems({"administrator", "user"});
     typucb->setCurrentIndex(-1);
     pridej(typucb, "typucb", QStringLiteral("typ"), sirkapole);
+    mezera(6);
     telefonule = new QLineEdit(upanel);
     pridej(telefonule, "telefonule", QStringLiteral("telefon"), sirkapole);
+    mezera(8);
     emailule = new QLineEdit(upanel);
     pridej(emailule, "emailule", QStringLiteral("email"), sirkapole);
-
-    pridatub = new QPushButton(QStringLiteral("přidat"), upanel);
-    pridatub->setObjectName("pridatub");
-    pridatub->setFixedSize(80, 25);
-    mrizka->addWidget(pridatub, 1, sloupec++);
-    stornoub = new QPushButton(QStringLiteral("storno"), upanel);
-    stornoub->setObjectName("stornoub");
-    stornoub->setFixedSize(52, 25);
-    mrizka->addWidget(stornoub, 1, sloupec++);
+    mezera(6);
+    pridatub = tlacitko("pridatub", QStringLiteral("přidat"), 80);
+    mezera(6);
+    stornoub = tlacitko("stornoub", QStringLiteral("storno"), 52);
     // The id of the user being edited; never shown.
     uzidl = new QLabel(QStringLiteral("uzidl"), upanel);
     uzidl->setObjectName("uzidl");
     uzidl->hide();
-    mrizka->addWidget(uzidl, 0, sloupec - 1);
     // The columns share the width in proportion to their stretch: with this much for the empty rest on the
     // right, the fields have their designed widths at the designed window width.
     mrizka->setColumnStretch(sloupec, (sirkajmena + 4 * sirkapole) / 4);
     mrizka->setRowStretch(2, 1);
+    // The fields' tops 31 pixels down, their labels 3 pixels above them.
+    mrizka->setContentsMargins(5, 31 - 3 - popisek->sizeHint().height(), 5, 4);
 }
 
 void Tuzivatelepanel::otevriseznam() {
