@@ -1,34 +1,38 @@
+#include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "app/lngsoubor.h"
 #include "app/qtpreklad.h"
+#include "db/Connection1.h"
+#include "db/schema.h"
 #include "support/modalniodpoved.h"
+#include "support/okno.h"
+#include "support/testfixture.h"
 
+#include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QStandardItemModel>
+#include <QSqlRecord>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
+
+using testfixture::Okno;
 
 namespace {
 
@@ -41,137 +45,137 @@ bool zapis(const QString& cesta, const QByteArray& data) {
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
-// A small main window named like the real one, in its design texts.
-struct Okno {
-    QSqlQueryModel slozkyModel;
-    QSortFilterProxyModel slozkyProxy;
-    QStandardItemModel uModel{0, 2};
-    QMainWindow w;
-    QMenu* slozky = nullptr;
-    QAction* pridatslozkua = nullptr;
-    QAction* odstranitslozkua = nullptr;
-    QAction* aktualizovatslozkya = nullptr;
-    QTabWidget* pc1 = nullptr;
-    QCheckBox* uchb = nullptr;
-    QLabel* jmenol = nullptr;
-    QLabel* uzidl = nullptr;
-    QGroupBox* upanel = nullptr;
-    QPushButton* pridatub = nullptr;
-    QPushButton* stornoub = nullptr;
-    QTableView* slozkygrid = nullptr;
-    QTableView* ugrid = nullptr;
+// The column of a grid that shows a field.
+int sloupec(const QTableView* grid, const char* pole) {
+    const QAbstractItemModel* model = grid->model();
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(model))
+        model = proxy->sourceModel();
+    auto* sql = qobject_cast<const QSqlQueryModel*>(model);
+    return sql ? sql->record().indexOf(pole) : -1;
+}
 
-    explicit Okno(const QString& spojeni) {
-        w.setObjectName(QStringLiteral("TForm1"));
-        w.setWindowTitle(QStringLiteral("qvl - Quorvel v databázi"));
-        slozky = w.menuBar()->addMenu(QStringLiteral("&složky"));
-        slozky->setObjectName(QStringLiteral("slozkya"));
-        pridatslozkua = nova(QStringLiteral("pridatslozkua"), QStringLiteral("&přidat složku"));
-        odstranitslozkua = nova(QStringLiteral("odstranitslozkua"), QStringLiteral("&odstranit složku"));
-        // This one is the window's own action but in no menu.
-        aktualizovatslozkya = new QAction(QStringLiteral("&aktualizovat složky"));
-        aktualizovatslozkya->setObjectName(QStringLiteral("aktualizovatslozkya"));
-        w.addAction(aktualizovatslozkya);
+// Every caption of the main window the language files may touch, by the key they use; "<none>" for a
+// control the window does not have.
+QMap<QString, QString> popisky(QWidget* w) {
+    const QString zadny = QStringLiteral("<none>");
+    auto akce = [&](const char* nazev) {
+        auto* a = w->findChild<QAction*>(nazev);
+        return a ? a->text() : zadny;
+    };
+    auto zalozka = [&](const char* nazev) {
+        auto* pc1 = w->findChild<QTabWidget*>(QStringLiteral("pc1"));
+        auto* stranka = w->findChild<QWidget*>(nazev);
+        return pc1 && stranka && pc1->indexOf(stranka) >= 0 ? pc1->tabText(pc1->indexOf(stranka)) : zadny;
+    };
+    auto popis = [&](const char* nazev) {
+        if (auto* b = w->findChild<QAbstractButton*>(nazev))
+            return b->text();
+        auto* l = w->findChild<QLabel*>(nazev);
+        return l ? l->text() : zadny;
+    };
+    auto titulek = [&](const char* grid, const char* pole) {
+        auto* g = w->findChild<QTableView*>(grid);
+        const int c = g ? sloupec(g, pole) : -1;
+        return c >= 0 ? g->model()->headerData(c, Qt::Horizontal).toString() : zadny;
+    };
+    return {
+        {QStringLiteral("Form1"), w->windowTitle()},
+        {QStringLiteral("slozkya"), akce("slozkya")},
+        {QStringLiteral("pridatslozkua"), akce("pridatslozkua")},
+        {QStringLiteral("odstranitslozkua"), akce("odstranitslozkua")},
+        {QStringLiteral("aktualizovatslozkya"), akce("aktualizovatslozkya")},
+        {QStringLiteral("sasts"), zalozka("sasts")},
+        {QStringLiteral("uzivatelets"), zalozka("uzivatelets")},
+        {QStringLiteral("nastavenits"), zalozka("nastavenits")},
+        {QStringLiteral("uchb"), popis("uchb")},
+        {QStringLiteral("jmenoulepopis"), popis("jmenoulepopis")},
+        {QStringLiteral("typl"), popis("typl")},
+        {QStringLiteral("pridatub"), popis("pridatub")},
+        {QStringLiteral("stornoub"), popis("stornoub")},
+        {QStringLiteral("uzidl"), popis("uzidl")},
+        {QStringLiteral("slozkygrid.nazev"), titulek("slozkygrid", "nazev")},
+        {QStringLiteral("ugrid.jmeno"), titulek("ugrid", "jmeno")},
+        {QStringLiteral("ugrid.typ"), titulek("ugrid", "typ")},
+    };
+}
 
-        pc1 = new QTabWidget;
-        pc1->setObjectName(QStringLiteral("pc1"));
-        auto* sasts = new QWidget;
-        sasts->setObjectName(QStringLiteral("sasts"));
-        auto* uzivatelets = new QWidget;
-        uzivatelets->setObjectName(QStringLiteral("uzivatelets"));
-        auto* nastavenits = new QWidget;
-        nastavenits->setObjectName(QStringLiteral("nastavenits"));
-        pc1->addTab(sasts, QStringLiteral("složky a soubory"));
-        pc1->addTab(uzivatelets, QStringLiteral("uživatelé"));
-        pc1->addTab(nastavenits, QStringLiteral("nastavení"));
-        w.setCentralWidget(pc1);
-
-        slozkygrid = new QTableView(sasts);
-        slozkygrid->setObjectName(QStringLiteral("slozkygrid"));
-        slozkyModel.setQuery(QStringLiteral("select id, nazev from slozky"), QSqlDatabase::database(spojeni));
-        slozkyModel.setHeaderData(1, Qt::Horizontal, QStringLiteral("název"));
-        slozkyProxy.setSourceModel(&slozkyModel);
-        slozkygrid->setModel(&slozkyProxy);
-
-        upanel = new QGroupBox(QStringLiteral("uživatel"), uzivatelets);
-        upanel->setObjectName(QStringLiteral("upanel"));
-        jmenol = novy<QLabel>(upanel, QStringLiteral("jmenol"), QStringLiteral("jméno"));
-        pridatub = novy<QPushButton>(upanel, QStringLiteral("pridatub"), QStringLiteral("přidat"));
-        stornoub = novy<QPushButton>(upanel, QStringLiteral("stornoub"), QStringLiteral("storno"));
-        // The hidden label holds the id of the user being changed.
-        uzidl = novy<QLabel>(upanel, QStringLiteral("uzidl"), QStringLiteral("7"));
-        ugrid = new QTableView(uzivatelets);
-        ugrid->setObjectName(QStringLiteral("ugrid"));
-        uModel.setHeaderData(0, Qt::Horizontal, QStringLiteral("jmeno"));
-        uModel.setHeaderData(0, Qt::Horizontal, QStringLiteral("jmeno"), Tdm::rolePole);
-        uModel.setHeaderData(1, Qt::Horizontal, QStringLiteral("typ"));
-        uModel.setHeaderData(1, Qt::Horizontal, QStringLiteral("typ"), Tdm::rolePole);
-        ugrid->setModel(&uModel);
-
-        uchb =
-            novy<QCheckBox>(nastavenits, QStringLiteral("uchb"), QStringLiteral("zapnout správu uživatelů"));
-    }
-
-    QAction* nova(const QString& jmeno, const QString& text) {
-        auto* a = new QAction(text, &w);
-        a->setObjectName(jmeno);
-        slozky->addAction(a);
-        return a;
-    }
-    template <class T> T* novy(QWidget* rodic, const QString& jmeno, const QString& text) {
-        auto* p = new T(text, rodic);
-        p->setObjectName(jmeno);
-        if (!rodic->layout())
-            new QVBoxLayout(rodic);
-        rodic->layout()->addWidget(p);
-        return p;
-    }
-
-    // Every caption the language files may touch, by the key they use.
-    QMap<QString, QString> popisky() const {
-        return {
-            {QStringLiteral("TForm1"), w.windowTitle()},
-            {QStringLiteral("slozkya"), slozky->title()},
-            {QStringLiteral("pridatslozkua"), pridatslozkua->text()},
-            {QStringLiteral("odstranitslozkua"), odstranitslozkua->text()},
-            {QStringLiteral("aktualizovatslozkya"), aktualizovatslozkya->text()},
-            {QStringLiteral("sasts"), pc1->tabText(0)},
-            {QStringLiteral("uzivatelets"), pc1->tabText(1)},
-            {QStringLiteral("nastavenits"), pc1->tabText(2)},
-            {QStringLiteral("uchb"), uchb->text()},
-            {QStringLiteral("jmenol"), jmenol->text()},
-            {QStringLiteral("upanel"), upanel->title()},
-            {QStringLiteral("pridatub"), pridatub->text()},
-            {QStringLiteral("stornoub"), stornoub->text()},
-            {QStringLiteral("uzidl"), uzidl->text()},
-            {QStringLiteral("slozkygrid.nazev"),
-             slozkygrid->model()->headerData(1, Qt::Horizontal).toString()},
-            {QStringLiteral("ugrid.jmeno"), ugrid->model()->headerData(0, Qt::Horizontal).toString()},
-            {QStringLiteral("ugrid.typ"), ugrid->model()->headerData(1, Qt::Horizontal).toString()},
-        };
-    }
-};
-
+// clang-format off
 QMap<QString, QString> designPopisky() {
     return {
-        {QStringLiteral("TForm1"), QStringLiteral("qvl - Quorvel v databázi")},
-        {QStringLiteral("slozkya"), QStringLiteral("&složky")},
-        {QStringLiteral("pridatslozkua"), QStringLiteral("&přidat složku")},
-        {QStringLiteral("odstranitslozkua"), QStringLiteral("&odstranit složku")},
+        {QStringLiteral("Form1"),               QStringLiteral("qvl - Quorvel v databázi")},
+        {QStringLiteral("slozkya"),             QStringLiteral("&složky")},
+        {QStringLiteral("pridatslozkua"),       QStringLiteral("&přidat složku")},
+        {QStringLiteral("odstranitslozkua"),    QStringLiteral("&odstranit složku")},
         {QStringLiteral("aktualizovatslozkya"), QStringLiteral("&aktualizovat složky")},
-        {QStringLiteral("sasts"), QStringLiteral("složky a soubory")},
-        {QStringLiteral("uzivatelets"), QStringLiteral("uživatelé")},
-        {QStringLiteral("nastavenits"), QStringLiteral("nastavení")},
-        {QStringLiteral("uchb"), QStringLiteral("zapnout správu uživatelů")},
-        {QStringLiteral("jmenol"), QStringLiteral("jméno")},
-        {QStringLiteral("upanel"), QStringLiteral("uživatel")},
-        {QStringLiteral("pridatub"), QStringLiteral("přidat")},
-        {QStringLiteral("stornoub"), QStringLiteral("storno")},
-        {QStringLiteral("uzidl"), QStringLiteral("7")},
-        {QStringLiteral("slozkygrid.nazev"), QStringLiteral("název")},
-        {QStringLiteral("ugrid.jmeno"), QStringLiteral("jmeno")},
-        {QStringLiteral("ugrid.typ"), QStringLiteral("typ")},
+        {QStringLiteral("sasts"),               QStringLiteral("složky a soubory")},
+        {QStringLiteral("uzivatelets"),         QStringLiteral("uživatelé")},
+        {QStringLiteral("nastavenits"),         QStringLiteral("nastavení")},
+        {QStringLiteral("uchb"),                QStringLiteral("zapnout správu uživatelů")},
+        {QStringLiteral("jmenoulepopis"),       QStringLiteral("jméno")},
+        {QStringLiteral("typl"),                QStringLiteral("typ")},
+        {QStringLiteral("pridatub"),            QStringLiteral("přidat")},
+        {QStringLiteral("stornoub"),            QStringLiteral("storno")},
+        {QStringLiteral("uzidl"),               QStringLiteral("uzidl")},
+        {QStringLiteral("slozkygrid.nazev"),    QStringLiteral("název složky")},
+        {QStringLiteral("ugrid.jmeno"),         QStringLiteral("jmeno")},
+        {QStringLiteral("ugrid.typ"),           QStringLiteral("typ")},
     };
+}
+
+// Language files for the main window ("Form1"), in the encodings of the stored ones: UTF-8, UTF-16
+// with a byte-order mark, and codes.
+const char* const anglictinaokna =
+    "; English texts of the main window, for the tests of the language files.\n"
+    "[LANGUAGE_FILE]\n"
+    "name=English – window\n"
+    "qt=en\n"
+    "\n"
+    "[Messages]\n"
+    "0=error\n"
+    "\n"
+    "[Form1]\n"
+    "Form1=qvl - Quorvel in the database\n"
+    "slozkya=&folders\n"
+    "pridatslozkua=&add folder\n"
+    "aktualizovatslozkya=r&efresh folders\n"
+    "sasts=folders and files\n"
+    "uzivatelets=users\n"
+    "uchb=enable user management\n"
+    "jmenoulepopis=name\n"
+    "typl=kind\n"
+    "pridatub=add\n"
+    "stornoub=cancel\n"
+    "uzidl=12345\n"
+    "slozkygrid.nazev=folder name\n"
+    "ugrid.jmeno=name\n"
+    "\n"
+    "[Tprihlasenif]\n"
+    "Potvrditb=confirm\n"
+    "jmenoulepopis=user name\n";
+const char16_t* const nemcinaokna =
+    u"[LANGUAGE_FILE]\r\n"
+    u"name=Deutsch\r\n"
+    u"qt=de\r\n"
+    u"\r\n"
+    u"[Form1]\r\n"
+    u"pridatslozkua=Ordner &hinzufügen\r\n"
+    u"sasts=Ordner und Dateien\r\n";
+const char* const kodyokna =
+    "[LANGUAGE_FILE]\n"
+    "name=K\\u00F3dy\n"
+    "\n"
+    "[Form1]\n"
+    "pridatslozkua=&p\\u0159idat \\u0161\\u00E9\\u0165\n";
+// clang-format on
+
+// The main window's language files written into dir: "anglictina.lng", "nemcina_utf16.lng", "kody.lng".
+bool zapisjazykyokna(const QTemporaryDir& dir) {
+    const QString nemcina = QString::fromUtf16(nemcinaokna);
+    return zapis(dir.filePath(QStringLiteral("anglictina.lng")), QByteArray(anglictinaokna)) &&
+           zapis(dir.filePath(QStringLiteral("nemcina_utf16.lng")),
+                 QByteArray("\xFF\xFE") +
+                     QByteArray(reinterpret_cast<const char*>(nemcina.utf16()), nemcina.size() * 2)) &&
+           zapis(dir.filePath(QStringLiteral("kody.lng")), QByteArray(kodyokna));
 }
 
 } // namespace
@@ -179,22 +183,38 @@ QMap<QString, QString> designPopisky() {
 class TestLng : public QObject {
     Q_OBJECT
 private:
-    QString m_spojeni = QStringLiteral("tst_lng");
+    bool m_vytvorenqvl = false;
+
+    void stroje() { testfixture::stroje(); }
+
+    static void vyzadujstroj(const QString& stroj) {
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+    }
 
 private Q_SLOTS:
+    // Start-up on PostgreSQL makes sure qvl exists and, creating it, would move to it: let it be there
+    // already, as it is on every server the program has run on.
     void initTestCase() {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_spojeni);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("create table slozky(id integer primary key, nazev text)")));
-        QVERIFY(q.exec(QStringLiteral("insert into slozky(nazev) values('první')")));
+        if (!testfixture::pgServer().available())
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        if (!::databazeexistuje(c, "qvl")) {
+            QTemporaryDir slozka;
+            ::vytvordb(c, "qvl", slozka.path());
+            m_vytvorenqvl = true;
+        }
     }
 
     void cleanupTestCase() {
         nactiQtPreklad(*qApp, QString());
-        QSqlDatabase::database(m_spojeni).close();
-        QSqlDatabase::removeDatabase(m_spojeni);
+        if (!m_vytvorenqvl)
+            return;
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        QSqlQuery q(c.db());
+        QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
     }
 
     void nacteni_data() {
@@ -374,83 +394,119 @@ private Q_SLOTS:
         QVERIFY(lng->sekce(QStringLiteral("TForm1")).isEmpty());
     }
 
+    // The main window started on a database, translated and back: every caption the file names, the
+    // columns of the grids too; what it does not name keeps or gets back its design caption.
+    void prelozOkno_data() { stroje(); }
     void prelozOkno() {
-        Okno okno(m_spojeni);
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        QTemporaryDir jazyky;
+        QVERIFY(zapisjazykyokna(jazyky));
+        Okno okno(stroj, "lng");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
         const QMap<QString, QString> design = designPopisky();
-        QCOMPARE(okno.popisky(), design);
+        QCOMPARE(popisky(okno.okno()), design);
 
         Tdm dm;
-        QVERIFY(dm.nactiJazyk(lng("anglictina.lng")));
-        dm.prelozOkno(&okno.w);
+        QVERIFY(dm.nactiJazyk(jazyky.filePath(QStringLiteral("anglictina.lng"))));
+        dm.prelozOkno(okno.okno());
         QMap<QString, QString> ocekavane = design;
-        ocekavane[QStringLiteral("TForm1")] = QStringLiteral("qvl - Quorvel in the database");
+        ocekavane[QStringLiteral("Form1")] = QStringLiteral("qvl - Quorvel in the database");
         ocekavane[QStringLiteral("slozkya")] = QStringLiteral("&folders");
         ocekavane[QStringLiteral("pridatslozkua")] = QStringLiteral("&add folder");
         ocekavane[QStringLiteral("aktualizovatslozkya")] = QStringLiteral("r&efresh folders");
         ocekavane[QStringLiteral("sasts")] = QStringLiteral("folders and files");
         ocekavane[QStringLiteral("uzivatelets")] = QStringLiteral("users");
         ocekavane[QStringLiteral("uchb")] = QStringLiteral("enable user management");
-        ocekavane[QStringLiteral("jmenol")] = QStringLiteral("name");
-        ocekavane[QStringLiteral("upanel")] = QStringLiteral("user");
+        ocekavane[QStringLiteral("jmenoulepopis")] = QStringLiteral("name");
+        ocekavane[QStringLiteral("typl")] = QStringLiteral("kind");
         ocekavane[QStringLiteral("slozkygrid.nazev")] = QStringLiteral("folder name");
         ocekavane[QStringLiteral("ugrid.jmeno")] = QStringLiteral("name");
         // pridatub, stornoub and uzidl are in the file but never translated.
-        QCOMPARE(okno.popisky(), ocekavane);
-        QCOMPARE(okno.slozky->menuAction()->text(), QStringLiteral("&folders"));
+        QCOMPARE(popisky(okno.okno()), ocekavane);
+        // The menu bar shows the heading of the folder menu in the language.
+        auto* ammb = okno.najdi<QMenuBar>(QStringLiteral("ammb"));
+        QVERIFY(ammb);
+        QVERIFY(!ammb->actions().isEmpty());
+        QCOMPARE(ammb->actions().first()->text(), QStringLiteral("&folders"));
 
         // Translating again must not take the translation for the design caption.
-        dm.prelozOkno(&okno.w);
-        QCOMPARE(okno.popisky(), ocekavane);
+        dm.prelozOkno(okno.okno());
+        QCOMPARE(popisky(okno.okno()), ocekavane);
 
         // Straight to another language: what it does not translate goes back to design.
-        QVERIFY(dm.nactiJazyk(lng("nemcina_utf16.lng")));
-        dm.prelozOkno(&okno.w);
+        QVERIFY(dm.nactiJazyk(jazyky.filePath(QStringLiteral("nemcina_utf16.lng"))));
+        dm.prelozOkno(okno.okno());
         ocekavane = design;
         ocekavane[QStringLiteral("pridatslozkua")] = QStringLiteral("Ordner &hinzufügen");
         ocekavane[QStringLiteral("sasts")] = QStringLiteral("Ordner und Dateien");
-        QCOMPARE(okno.popisky(), ocekavane);
+        QCOMPARE(popisky(okno.okno()), ocekavane);
 
         dm.nastavDesignJazyk();
-        dm.prelozOkno(&okno.w);
-        QCOMPARE(okno.popisky(), design);
+        dm.prelozOkno(okno.okno());
+        QCOMPARE(popisky(okno.okno()), design);
 
         // A caption changed while the design language is in force is what comes back later.
-        okno.jmenol->setText(QStringLiteral("jméno uživatele"));
-        QVERIFY(dm.nactiJazyk(lng("anglictina.lng")));
-        dm.prelozOkno(&okno.w);
-        QCOMPARE(okno.jmenol->text(), QStringLiteral("name"));
+        auto* jmeno = okno.najdi<QLabel>(QStringLiteral("jmenoulepopis"));
+        QVERIFY(jmeno);
+        jmeno->setText(QStringLiteral("jméno uživatele"));
+        QVERIFY(dm.nactiJazyk(jazyky.filePath(QStringLiteral("anglictina.lng"))));
+        dm.prelozOkno(okno.okno());
+        QCOMPARE(jmeno->text(), QStringLiteral("name"));
         QVERIFY(!dm.nactiJazyk(lng("neni.lng")));
-        dm.prelozOkno(&okno.w);
-        QCOMPARE(okno.jmenol->text(), QStringLiteral("jméno uživatele"));
+        dm.prelozOkno(okno.okno());
+        QCOMPARE(jmeno->text(), QStringLiteral("jméno uživatele"));
     }
 
+    void prelozOknoKody_data() { stroje(); }
     void prelozOknoKody() {
-        Okno okno(m_spojeni);
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        QTemporaryDir jazyky;
+        QVERIFY(zapisjazykyokna(jazyky));
+        Okno okno(stroj, "lng");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
         Tdm dm;
-        QVERIFY(dm.nactiJazyk(lng("kody.lng")));
-        dm.prelozOkno(&okno.w);
-        QCOMPARE(okno.pridatslozkua->text(), QStringLiteral("&přidat šéť"));
+        QVERIFY(dm.nactiJazyk(jazyky.filePath(QStringLiteral("kody.lng"))));
+        dm.prelozOkno(okno.okno());
+        QCOMPARE(okno.akce(QStringLiteral("pridatslozkua"))->text(), QStringLiteral("&přidat šéť"));
     }
 
+    void prelozOknoVyjmuty_data() { stroje(); }
     void prelozOknoVyjmuty() {
-        Okno okno(m_spojeni);
-        okno.uchb->setProperty("qvlNeprekladat", true);
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        QTemporaryDir jazyky;
+        QVERIFY(zapisjazykyokna(jazyky));
+        Okno okno(stroj, "lng");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        auto* uchb = okno.najdi<QCheckBox>(QStringLiteral("uchb"));
+        QVERIFY(uchb);
+        uchb->setProperty("qvlNeprekladat", true);
         Tdm dm;
-        QVERIFY(dm.nactiJazyk(lng("anglictina.lng")));
-        dm.prelozOkno(&okno.w);
-        QCOMPARE(okno.uchb->text(), QStringLiteral("zapnout správu uživatelů"));
-        QCOMPARE(okno.jmenol->text(), QStringLiteral("name"));
+        QVERIFY(dm.nactiJazyk(jazyky.filePath(QStringLiteral("anglictina.lng"))));
+        dm.prelozOkno(okno.okno());
+        QCOMPARE(uchb->text(), QStringLiteral("zapnout správu uživatelů"));
+        QCOMPARE(okno.najdi<QLabel>(QStringLiteral("jmenoulepopis"))->text(), QStringLiteral("name"));
     }
 
     // The section of another window does not reach this one.
+    void prelozOknoJinaSekce_data() { stroje(); }
     void prelozOknoJinaSekce() {
-        Okno okno(m_spojeni);
-        okno.w.setObjectName(QStringLiteral("Tprihlasenif"));
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        QTemporaryDir jazyky;
+        QVERIFY(zapisjazykyokna(jazyky));
+        Okno okno(stroj, "lng");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        okno->setObjectName(QStringLiteral("Tprihlasenif"));
         Tdm dm;
-        QVERIFY(dm.nactiJazyk(lng("anglictina.lng")));
-        dm.prelozOkno(&okno.w);
+        QVERIFY(dm.nactiJazyk(jazyky.filePath(QStringLiteral("anglictina.lng"))));
+        dm.prelozOkno(okno.okno());
+        // Only what the section of that name says: its name field's caption.
         QMap<QString, QString> design = designPopisky();
-        QCOMPARE(okno.popisky(), design);
+        design[QStringLiteral("jmenoulepopis")] = QStringLiteral("user name");
+        QCOMPARE(popisky(okno.okno()), design);
     }
 
     void jazykovaSlozka_data() {
