@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/nastavenipanel.h"
+#include "app/seznam.h"
 #include "app/slozkypanel.h"
 #include "app/uzivatelepanel.h"
 
@@ -142,6 +143,7 @@ void TForm1::vytvorokno() {
 
     // The actions follow the current rows; the settings follow the users.
     connect(m_slozky, &Tslozkypanel::zmenaradku, this, &TForm1::nastavakce);
+    connect(m_uzivatele->uquery(), &Seznam::otevreno, this, &TForm1::nastavakce);
     connect(m_uzivatele, &Tuzivatelepanel::zadnyuzivatel, m_nastaveni,
             [this] { m_nastaveni->setSpravauzivatelu(false); });
     connect(m_nastaveni, &Tnastavenipanel::uchbUvolneno, this, [this] { proved([this] { uchbMouseUp(); }); });

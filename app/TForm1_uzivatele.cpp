@@ -48,6 +48,8 @@ void TForm1::nastavakce() {
     akce("odstranitsouborya")->setEnabled(otevreno && m_slozky->pocetsouboru() > 0);
     for (const char* nazev : {"otevritsoubora", "ulozitsouborjakoa", "odstranitsoubora"})
         akce(nazev)->setEnabled(soubor);
+    if (auto* odstranit = findChild<QAction*>(QStringLiteral("odstranituivatele1")))
+        odstranit->setEnabled(otevreno && m_uzivatele->pocetuzivatelu() > 0);
 }
 
 void TForm1::uchbMouseUp() {

@@ -526,13 +526,17 @@ private Q_SLOTS:
             QVL_REQUIRE_PG();
         QString proc;
         {
-            // With no user the command has nobody to delete and asks nothing.
+            // With no user there is nobody to delete: the menu offers the command disabled and nothing is
+            // asked.
             Okno prazdne(stroj, "uzivatele");
             QVERIFY2(prazdne.pripraveno(), qPrintable(prazdne.chyba()));
             QVERIFY(ukaz(prazdne, "uzivatelets"));
             Editor e(prazdne);
             QVERIFY(e.uplny());
-            QVERIFY2(odstranzmenu(e, &proc), qPrintable(proc));
+            auto* odstranit = prazdne.najdi<QAction>("odstranituivatele1");
+            QVERIFY(odstranit);
+            QVERIFY(!odstranit->isEnabled());
+            QVERIFY(!odstranzmenu(e, &proc));
             QVERIFY(Hlaseni::zaznamy().isEmpty());
         }
 
