@@ -63,10 +63,17 @@ bool TForm1::FormCreate() {
     bool konec = false;
     proved([&] {
         m_connection->sessionSetup();
-        if (!databazeexistuje(vychozidatabaze) && !vytvordb(vychozidatabaze)) {
-            Hlaseni::show(message(9), message(0), Hlaseni::Druh::chyba);
-            konec = true;
-            return;
+        const QString pojmenovana = m_connection->database();
+        if (!databazeexistuje(vychozidatabaze)) {
+            if (!vytvordb(vychozidatabaze)) {
+                Hlaseni::show(message(9), message(0), Hlaseni::Druh::chyba);
+                konec = true;
+                return;
+            }
+            // Creating qvl moves the connection there; a database the connection names stays the one the
+            // program works in, so nothing added on this start lands where later starts do not look.
+            if (!Connection1::zadnadatabaze(pojmenovana))
+                m_connection->switchDatabase(pojmenovana);
         }
         if (Connection1::zadnadatabaze(m_connection->database()))
             m_connection->switchDatabase(vychozidatabaze);

@@ -147,7 +147,7 @@ private Q_SLOTS:
 
         bool zacal = false;
         auto okno = spust(slozka.path(), &zacal);
-        QVERIFY(zacal);
+        QVERIFY2(zacal, qPrintable(Hlaseni::zaznamy().value(0).text));
         QVERIFY(Hlaseni::zaznamy().isEmpty());
         QVERIFY(!QFile::exists(slozka.filePath("mssqlqvl.udl")));
         QCOMPARE(ulozeny(slozka.path()), s);
@@ -210,8 +210,8 @@ private Q_SLOTS:
         QCOMPARE(obsahsouboru(slozka.filePath("mssqlqvl.sdl")), sdl);
     }
 
-    // Another database named in the connection is used, but qvl is still created when missing, and on
-    // that start the connection works in qvl.
+    // Another database named in the connection is used from the first start on; qvl is still created when
+    // missing, and the connection goes back to the named database.
     void jinadatabaze() {
         QTemporaryDir slozka;
         {
@@ -225,7 +225,8 @@ private Q_SLOTS:
         }
         QVERIFY(::zapissdl(slozka.path(), testfixture::sqliteConnectionString(slozka.path(), "archiv")));
         auto okno = spust(slozka.path());
-        QCOMPARE(okno->connection().database(), QString("qvl"));
+        QCOMPARE(okno->connection().database(), QString("archiv"));
+        QVERIFY(QFile::exists(slozka.filePath("qvl.sqlite")));
         okno.reset();
 
         auto druhe = spust(slozka.path());
