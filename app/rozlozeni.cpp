@@ -74,8 +74,10 @@ void Trozlozeni::obnovokno(QWidget* okno) const {
     if (okno->isMaximized() || okno->isFullScreen())
         return;
     // restoreGeometry only keeps a corner of the window reachable; the whole window is kept inside the
-    // screen it lies on, shrunk to it when larger.
+    // screen it lies on, shrunk to it when larger. A size saved below what the window's layouts allow now
+    // grows to that first, or the layouts would widen it past the screen's edge afterwards.
     QRect g = okno->geometry();
+    g.setSize(g.size().expandedTo(okno->minimumSizeHint()));
     QScreen* obrazovka = QGuiApplication::screenAt(g.center());
     if (!obrazovka)
         obrazovka = QGuiApplication::primaryScreen();

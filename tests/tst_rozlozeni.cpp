@@ -9,6 +9,7 @@
 #include "db/spojenisoubory.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
+#include "util/chyba.h"
 
 #include <QAbstractProxyModel>
 #include <QDir>
@@ -258,6 +259,42 @@ private Q_SLOTS:
                                                                     .arg(druhe->width())
                                                                     .arg(druhe->height())));
         QCOMPARE(druhe->size(), QSize(760, 300));
+    }
+
+    // A window saved narrower than the window can be now (by an older version) comes back whole on the
+    // screen, at its least width.
+    void uzkeokno_data() { stroje(); }
+    void uzkeokno() {
+        QFETCH(QString, stroj);
+        vyzadujstroj(stroj);
+        Okno::Volby volby;
+        volby.slozka = [](const QString& slozka) {
+            QWidget stare;
+            stare.setObjectName("Form1");
+            stare.setGeometry(QRect(398, 100, 400, 300));
+            Trozlozeni r;
+            r.ulozokno(&stare);
+            try {
+                r.zapis(QDir(slozka).filePath("pos.ini"));
+            } catch (const Chyba&) {
+                return false;
+            }
+            return true;
+        };
+        Okno okno(stroj, "rozlozeni", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        okno->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno.form()));
+        const QRect plocha = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(plocha.contains(okno->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                                   .arg(okno->x())
+                                                                   .arg(okno->y())
+                                                                   .arg(okno->width())
+                                                                   .arg(okno->height())
+                                                                   .arg(plocha.width())
+                                                                   .arg(plocha.height())));
+        QVERIFY(okno->width() >= okno->minimumSizeHint().width());
+        QCOMPARE(okno->height(), 300);
     }
 
     // The user grid saved with a first column wider than 1000 pixels starts with every column at 150.
