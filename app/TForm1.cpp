@@ -5,6 +5,7 @@
 #include "app/uzivatelepanel.h"
 #include "db/Connection1.h"
 #include "store/uloziste.h"
+#include "util/spustacekej.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -31,6 +32,7 @@ TForm1::TForm1(QWidget* parent)
     vytvorokno();
     vytvormenu();
 
+    registrujeditor();
     resize(851, 474);
     if (QScreen* obrazovka = QGuiApplication::primaryScreen())
         move(obrazovka->availableGeometry().center() - rect().center());
@@ -38,6 +40,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    nastavotevirani(QStringLiteral(".udl"), {});
     // The lists hold statements on the connection: release them before the connection goes.
     m_slozky->zavriseznamy();
     m_uzivatele->zavriseznam();

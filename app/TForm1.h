@@ -14,6 +14,7 @@ class QMenuBar;
 class QProgressBar;
 class QStatusBar;
 class QTabWidget;
+class Chyba;
 class Connection1;
 class Seznam;
 class Tnastavenipanel;
@@ -166,6 +167,15 @@ private:
     QString cesta(const QString& soubor) const;
     QString nacticonnectionstring();
     void otevriseznamy();
+
+    // The recovery after a failed connection at start-up: the two error boxes, the connection editor on
+    // the failing settings (precteny is the string as the file gave it), "mssqlqvl.sdl" written from what
+    // the editor saved and the plain file removed. The caller then ends the program.
+    void obnovapripojeni(const Chyba& chyba, const QString& precteny);
+    // Opens a plain connection file as spustacekej does; a failure to open it is shown and goes no further.
+    void otevriudl(const QString& udl);
+    // Makes the connection editor the program that opens ".udl" files.
+    void registrujeditor();
 
     QMenuBar* ammb = nullptr;
     QObject* am1 = nullptr;

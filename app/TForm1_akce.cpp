@@ -50,11 +50,7 @@ void TForm1::aktualizovatsouboryaExecute() {
     m_slozky->obnovdotaz(m_slozky->souboryq());
 }
 
-// Commands of the database tools that are not built yet.
-void TForm1::odatabaziaExecute() {}
-void TForm1::osqlserveruaExecute() {}
-void TForm1::pripojeniaExecute() {}
-void TForm1::novadbaExecute() {}
+// The database tools and the connection command are in TForm1_databaze.cpp.
 
 void TForm1::webstrankaaExecute() {
     QDesktopServices::openUrl(QUrl(QStringLiteral(QVL_WEB_ADDRESS)));

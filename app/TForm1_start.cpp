@@ -52,17 +52,21 @@ bool TForm1::FormCreate() {
     QFile::remove(cesta(aktualizacniprogram));
     nactiini();
 
+    // Whatever keeps the connection from opening (a file that cannot be read, a string that cannot be
+    // understood, an unknown engine, a missing folder or database, a refusing or silent server) leads into
+    // the recovery, which lets the user correct the settings; the program then ends.
+    QString precteny;
     try {
-        m_connection->open(pripravconnectionstring(nacticonnectionstring()));
+        precteny = bezkoncuradku(nacticonnectionstring());
+        m_connection->open(pripravconnectionstring(precteny));
+        m_connection->sessionSetup();
     } catch (const Chyba& e) {
-        // Until the connection can be set up from the window, a failed connection ends the program.
-        Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
+        obnovapripojeni(e, precteny);
         return false;
     }
 
     bool konec = false;
     proved([&] {
-        m_connection->sessionSetup();
         const QString pojmenovana = m_connection->database();
         if (!databazeexistuje(vychozidatabaze)) {
             if (!vytvordb(vychozidatabaze)) {

@@ -1,5 +1,7 @@
 #include "app/Tdm.h"
 
+#include "util/zpravy.h"
+
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -16,10 +18,6 @@
 #include <QVariantMap>
 
 namespace {
-
-const char16_t* const designTexts[Tdm::pocetZprav] = {
-#include "app/zpravy_text.inc"
-};
 
 Tdm* aktualni = nullptr;
 
@@ -135,11 +133,15 @@ void prelozObjekt(QObject* o, const QHash<QString, QString>& preklady) {
 
 Tdm::Tdm() {
     aktualni = this;
+    // The core words its errors from the same table, in the language in force.
+    nastavzdrojzprav([](int n) { return ::message(n); });
 }
 
 Tdm::~Tdm() {
-    if (aktualni == this)
+    if (aktualni == this) {
         aktualni = nullptr;
+        nastavzdrojzprav({});
+    }
 }
 
 Tdm* Tdm::instance() {
@@ -147,9 +149,7 @@ Tdm* Tdm::instance() {
 }
 
 QString Tdm::designText(int n) {
-    if (n < 0 || n >= pocetZprav)
-        return {};
-    return QString::fromUtf16(designTexts[n]);
+    return designzprava(n);
 }
 
 QString Tdm::message(int n) const {

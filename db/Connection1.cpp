@@ -1,6 +1,7 @@
 #include "db/Connection1.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QSqlError>
 #include <QUuid>
@@ -49,17 +50,31 @@ Stroj Connection1::strojprovidera(const QString& provider) {
          {QStringLiteral("SQLOLEDB"), QStringLiteral("SQLNCLI"), QStringLiteral("MSOLEDBSQL")})
         if (p.startsWith(sqlserver, Qt::CaseInsensitive))
             return Stroj::SQLServer;
-    const QString podporovane =
-        QStringLiteral("Supported providers: SQLite, PostgreSQL, and SQLOLEDB, SQLNCLI or "
-                       "MSOLEDBSQL for Microsoft SQL Server.");
     if (p.isEmpty())
-        throw Chyba(QStringLiteral("The connection string names no Provider. ") + podporovane);
-    throw Chyba(QStringLiteral("The database provider \"%1\" is not supported. ").arg(p) + podporovane);
+        throw Chyba(zprava(57) + u' ' + zprava(59), Connection1::druhretezce);
+    throw Chyba(zprava(58).arg(p) + u' ' + zprava(59), Connection1::druhretezce);
 }
 
 bool Connection1::zadnadatabaze(const QString& nazev) {
     const QString n = nazev.trimmed();
     return n.isEmpty() || n.compare(QStringLiteral("master"), Qt::CaseInsensitive) == 0;
+}
+
+QString Connection1::nazevstroje(Stroj stroj) {
+    return ::nazevstroje(stroj);
+}
+
+Pripojeni Connection1::pripojeniz(const InitString& nastaveni) {
+    Pripojeni p;
+    p.server = nastaveni.hodnota(klic::dataSource);
+    p.uzivatel = nastaveni.hodnota(klic::userId);
+    p.heslo = nastaveni.hodnota(klic::password);
+    p.integrovane = ano(nastaveni.hodnota(klic::integratedSecurity));
+    bool cislo = false;
+    const int limit = nastaveni.hodnota(klic::connectTimeout).trimmed().toInt(&cislo);
+    if (cislo && limit > 0)
+        p.casovylimit = limit;
+    return p;
 }
 
 void Connection1::open(const QString& connectionString) {
@@ -69,38 +84,69 @@ void Connection1::open(const QString& connectionString) {
     m_otevreno = false;
     m_databaze.clear();
     m_nastaveni = InitString();
+    m_retezec = connectionString;
+    m_precteno = false;
 
-    m_nastaveni = InitString::parse(connectionString);
-    const Stroj stroj = strojprovidera(m_nastaveni.hodnota(klic::provider));
-    Pripojeni p;
-    p.server = m_nastaveni.hodnota(klic::dataSource);
-    p.uzivatel = m_nastaveni.hodnota(klic::userId);
-    p.heslo = m_nastaveni.hodnota(klic::password);
-    p.integrovane = ano(m_nastaveni.hodnota(klic::integratedSecurity));
+    Stroj stroj = Stroj::SQLite;
+    try {
+        m_nastaveni = InitString::parse(connectionString);
+        m_precteno = true;
+        stroj = strojprovidera(m_nastaveni.hodnota(klic::provider));
+    } catch (const Chyba& e) {
+        throw Chyba(e.zprava(), druhretezce);
+    }
+    const Pripojeni p = pripojeniz(m_nastaveni);
     m_dialekt = vytvordialekt(stroj, p);
 
-    QString katalog = m_nastaveni.hodnota(klic::initialCatalog).trimmed();
-    if (zadnadatabaze(katalog))
-        katalog.clear();
-    else
-        Dialekt::zkontrolujnazev(katalog);
-
-    // The driver may differ from the last open: start from a fresh Qt connection.
-    m_db = QSqlDatabase();
-    if (QSqlDatabase::contains(m_jmeno))
-        QSqlDatabase::removeDatabase(m_jmeno);
-    m_db = QSqlDatabase::addDatabase(m_dialekt->ovladac(), m_jmeno);
     try {
+        QString katalog = m_nastaveni.hodnota(klic::initialCatalog).trimmed();
+        if (zadnadatabaze(katalog))
+            katalog.clear();
+        else
+            Dialekt::zkontrolujnazev(katalog);
+
+        // The driver may differ from the last open: start from a fresh Qt connection.
+        m_db = QSqlDatabase();
+        if (QSqlDatabase::contains(m_jmeno))
+            QSqlDatabase::removeDatabase(m_jmeno);
+        m_db = QSqlDatabase::addDatabase(m_dialekt->ovladac(), m_jmeno);
         if (!m_db.isValid())
-            throw Chyba(QStringLiteral("The Qt SQL driver %1 is not installed.").arg(m_dialekt->ovladac()));
+            throw Chyba(zprava(60).arg(m_dialekt->ovladac()));
         const QString nazev = katalog.isEmpty() ? QString() : m_dialekt->skutecnynazev(m_db, katalog);
-        pripoj(nazev);
+        try {
+            pripoj(nazev);
+        } catch (const Chyba&) {
+            // The program's own database that the server does not have yet: the start creates it once it is
+            // on the server, so the connection goes there first. Any other missing database is an error.
+            if (nazev.compare(vychozi, Qt::CaseInsensitive) != 0 || !chybivychozi())
+                throw;
+            m_databaze = m_dialekt->vychozidatabaze();
+            m_otevreno = true;
+            return;
+        }
         m_databaze = nazev.isEmpty() ? m_dialekt->vychozidatabaze() : nazev;
         m_otevreno = true;
     } catch (const Chyba& e) {
-        throw Chyba(QStringLiteral("The connection to %1 \"%2\" failed: %3")
-                        .arg(nazevstroje(stroj), p.server, e.zprava()));
+        throw Chyba(zprava(56).arg(nazevstroje(stroj), p.server, e.zprava()), druhpripojeni);
     }
+}
+
+// Connects with no database chosen and tells whether the server lacks the program's own database; the
+// connection stays open there when it does.
+bool Connection1::chybivychozi() {
+    try {
+        pripoj(QString());
+    } catch (const Chyba&) {
+        return false;
+    }
+    bool chybi = false;
+    try {
+        chybi = !m_dialekt->databazeexistuje(m_db, vychozi);
+    } catch (const Chyba&) {
+    }
+    if (!chybi)
+        m_db.close();
+    return chybi;
 }
 
 void Connection1::pripoj(const QString& nazev) {
@@ -174,6 +220,9 @@ void Connection1::switchDatabase(const QString& nazev) {
 }
 
 QString Connection1::connectionString() const {
+    // A string that could not be read is given back as it came, so it can be corrected.
+    if (!m_precteno)
+        return m_retezec;
     InitString s = m_nastaveni;
     // Until a connection has succeeded, the settings are what was tried, as they came.
     if (m_otevreno) {

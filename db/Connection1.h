@@ -21,9 +21,12 @@ public:
     Connection1(const Connection1&) = delete;
     Connection1& operator=(const Connection1&) = delete;
 
-    // Connects as the string says; an empty Initial Catalog or "master" means no database chosen.
-    // Throws Chyba saying what failed. The settings stay known after a failure, so connectionString()
-    // gives back what was tried.
+    // Connects as the string says; an empty Initial Catalog or "master" means no database chosen. An Initial
+    // Catalog naming the program's own database qvl that the server does not have yet connects with no
+    // database chosen, so the start-up can create it. Throws Chyba saying what failed, of the kind
+    // druhretezce when the string cannot be read or names no known engine and druhpripojeni otherwise.
+    // The settings stay known after a failure, so connectionString() gives back what was tried (the
+    // string itself when it could not be read).
     void open(const QString& connectionString);
     void close();
     bool isOpen() const;
@@ -51,16 +54,28 @@ public:
 
     // The engine a Provider names; throws Chyba naming the supported providers.
     static Stroj strojprovidera(const QString& provider);
+    static QString nazevstroje(Stroj stroj);
+    // What a connection string says about where to connect and how long to wait for the login.
+    static Pripojeni pripojeniz(const InitString& nastaveni);
+
+    // The kinds of a failed open().
+    static constexpr QLatin1String druhretezce{"ConnectionStringError"};
+    static constexpr QLatin1String druhpripojeni{"ConnectionError"};
+    // The program's own database.
+    static constexpr QLatin1String vychozi{"qvl"};
     // True for the names meaning "no database chosen".
     static bool zadnadatabaze(const QString& nazev);
 
 private:
     void pripoj(const QString& nazev);
+    bool chybivychozi();
 
     QString m_jmeno;
     QSqlDatabase m_db;
     std::unique_ptr<Dialekt> m_dialekt;
     InitString m_nastaveni;
+    QString m_retezec;      // the string of the last open(), as it came
+    bool m_precteno = false; // whether it could be read as an init string
     QString m_databaze;
     bool m_relace = false;
     bool m_otevreno = false;

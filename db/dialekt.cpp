@@ -3,6 +3,7 @@
 #include "db/dialekty.h"
 #include "db/transakce.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -54,18 +55,15 @@ QStringList rozdelskript(const QString& skript) {
 
 void Dialekt::zkontrolujnazev(const QString& nazev) {
     if (nazev.isEmpty())
-        throw Chyba(QStringLiteral("The database name is empty."));
+        throw Chyba(zprava(67));
     if (nazev.size() > 128)
-        throw Chyba(QStringLiteral("The database name is longer than 128 characters."));
+        throw Chyba(zprava(68));
     for (const QChar c : nazev) {
-        if (c.category() == QChar::Other_Control)
-            throw Chyba(QStringLiteral("The database name may not hold a control character."));
         // Path separators would lead a database file out of its folder; quotes and ";" have no place in a
         // name and are refused before any statement is sent.
-        if (c == u'/' || c == u'\\' || c == u'\'' || c == u'"' || c == u';')
-            throw Chyba(
-                QStringLiteral("The database name \"%1\" may not hold any of these characters: / \\ ' \" ;")
-                    .arg(nazev));
+        if (c.category() == QChar::Other_Control || c == u'/' || c == u'\\' || c == u'\'' || c == u'"' ||
+            c == u';')
+            throw Chyba(zprava(69).arg(nazev));
     }
 }
 
@@ -131,8 +129,20 @@ QString Dialekt::dotazpocet(const QString& tabulka, const QString& pole) const {
            QStringLiteral("=:phodnota");
 }
 
+QStringList Dialekt::databaze(QSqlDatabase& db) const {
+    QSqlQuery q(db);
+    if (!q.exec(dotazdatabazi()))
+        throw Chyba(q.lastError().text());
+    QStringList nazvy;
+    while (q.next())
+        nazvy.append(q.value(0).toString());
+    return nazvy;
+}
+
 QList<QPair<QString, QVariant>> Dialekt::velikost(QSqlDatabase& db) const {
     QSqlQuery q(db);
+    // Decimals come as numbers, so the window shows them with the user's decimal separator.
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(dotazvelikost()))
         throw Chyba(q.lastError().text());
     QList<QPair<QString, QVariant>> radek;

@@ -20,6 +20,7 @@ struct Pripojeni {
     QString uzivatel; // User ID
     QString heslo;    // Password
     bool integrovane = false;
+    int casovylimit = 20; // seconds to wait for the login (Connect Timeout)
 };
 
 // The one place that knows how the engines differ: session set-up, databases (exist, create, switch),
@@ -79,10 +80,18 @@ public:
     // Creates the tables in the database db is on.
     virtual void vytvortabulky(QSqlDatabase& db) const;
 
+    // The statement that lists the databases of the server a connection is on, one name a row; empty for an
+    // engine that needs none.
+    virtual QString dotazdatabazi() const = 0;
+    // The databases the connection's server (the folder, on SQLite) holds, as a person would pick one,
+    // ordered by name.
+    virtual QStringList databaze(QSqlDatabase& db) const;
+
     // --- checks and maintenance ---
     QString dotazpocet(const QString& tabulka, const QString& pole) const;
-    // Statement(s) of the size report: one row whose columns are reported by name. SQL Server and
-    // PostgreSQL report through this statement; SQLite reports what the file system knows too.
+    // Statement of the size report: one row whose columns are reported by name, database_name, log_size_mb,
+    // row_size_mb and total_size_mb, the sizes in megabytes with two decimals. SQL Server reports through
+    // this statement alone; PostgreSQL asks for the write-ahead log first, SQLite asks the file system.
     virtual QString dotazvelikost() const = 0;
     virtual QList<QPair<QString, QVariant>> velikost(QSqlDatabase& db) const;
     // The server report: statements tried in order, the first that succeeds gives the text.

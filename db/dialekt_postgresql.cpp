@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 QString DialektPostgreSql::uvoz(const QString& identifikator) const {
     QString s = identifikator;
@@ -41,7 +42,7 @@ void DialektPostgreSql::nastavpripojeni(QSqlDatabase& db, const QString& nazev) 
     db.setDatabaseName(nazev.isEmpty() ? QStringLiteral("postgres") : nazev);
     db.setUserName(pripojeni().uzivatel);
     db.setPassword(pripojeni().heslo);
-    db.setConnectOptions(QStringLiteral("connect_timeout=20"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=") + QString::number(pripojeni().casovylimit));
 }
 
 QStringList DialektPostgreSql::prikazyrelace() const {
@@ -71,6 +72,10 @@ QString DialektPostgreSql::dotazexistence() const {
     return QStringLiteral("select datname from pg_database where lower(datname)=lower(:pname)");
 }
 
+QString DialektPostgreSql::dotazdatabazi() const {
+    return QStringLiteral("select datname from pg_database where not datistemplate order by datname");
+}
+
 QStringList DialektPostgreSql::prikazyvytvoreni(const QString& nazev, const QString&, const QString&) const {
     return {QStringLiteral("CREATE DATABASE ") + uvoz(nazev) +
             QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'")};
@@ -98,10 +103,46 @@ QString DialektPostgreSql::zdrojskriptu() const {
 QString DialektPostgreSql::dotazvelikost() const {
     return QStringLiteral(
         "select current_database() as database_name,"
-        " cast((select coalesce(sum(pg_total_relation_size(c.oid)), 0) from pg_class c"
-        " join pg_namespace n on n.oid = c.relnamespace where c.relkind = 'r' and n.nspname = 'public')"
-        " / 1048576.0 as numeric(18,2)) as row_size_mb,"
-        " cast(pg_database_size(current_database()) / 1048576.0 as numeric(18,2)) as total_size_mb");
+        " cast(l / 1048576.0 as numeric(18,2)) as log_size_mb,"
+        " cast(r / 1048576.0 as numeric(18,2)) as row_size_mb,"
+        " cast((r + l) / 1048576.0 as numeric(18,2)) as total_size_mb"
+        " from (select cast(:plog as bigint) as l, pg_database_size(current_database()) as r) v");
+}
+
+QString DialektPostgreSql::dotazsmiwal() {
+    return QStringLiteral("select has_function_privilege('pg_ls_waldir()', 'execute')");
+}
+
+QString DialektPostgreSql::dotazwal() {
+    return QStringLiteral("select coalesce(sum(size), 0) from pg_ls_waldir()");
+}
+
+// The write-ahead log belongs to the whole server and only members of pg_monitor may read its folder;
+// for any other login the log counts 0.00. Asked first, so no statement fails inside a transaction.
+QList<QPair<QString, QVariant>> DialektPostgreSql::velikost(QSqlDatabase& db) const {
+    qint64 log = 0;
+    QSqlQuery smi(db);
+    sql::priprav(smi, dotazsmiwal());
+    sql::proved(smi);
+    if (smi.next() && smi.value(0).toBool()) {
+        QSqlQuery wal(db);
+        sql::priprav(wal, dotazwal());
+        sql::proved(wal);
+        if (wal.next())
+            log = wal.value(0).toLongLong();
+    }
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    sql::priprav(q, dotazvelikost());
+    q.bindValue(QStringLiteral(":plog"), log);
+    sql::proved(q);
+    QList<QPair<QString, QVariant>> radek;
+    if (!q.next())
+        return radek;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        radek.append({r.fieldName(i), q.value(i)});
+    return radek;
 }
 
 QStringList DialektPostgreSql::dotazyserveru() const {

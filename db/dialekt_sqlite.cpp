@@ -1,6 +1,7 @@
 #include "db/dialekty.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QCollator>
 #include <QDir>
@@ -49,10 +50,9 @@ QString DialektSqlite::ovladac() const {
 void DialektSqlite::zkontrolujslozku() const {
     const QString slozka = pripojeni().server.trimmed();
     if (slozka.isEmpty())
-        throw Chyba(
-            QStringLiteral("The connection string names no folder for the SQLite databases (Data Source)."));
+        throw Chyba(zprava(61));
     if (!QFileInfo(slozka).isDir())
-        throw Chyba(QStringLiteral("The folder of the SQLite databases \"%1\" does not exist.").arg(slozka));
+        throw Chyba(zprava(62).arg(slozka));
 }
 
 QString DialektSqlite::soubordatabaze(const QString& nazev) const {
@@ -79,9 +79,7 @@ void DialektSqlite::nastavpripojeni(QSqlDatabase& db, const QString& nazev) cons
     }
     const QString soubor = soubordatabaze(nazev);
     if (soubor.isEmpty())
-        throw Chyba(
-            QStringLiteral("Database \"%1\" does not exist: the folder \"%2\" holds no file \"%1%3\".")
-                .arg(nazev, pripojeni().server.trimmed(), pripona));
+        throw Chyba(zprava(63).arg(nazev, pripojeni().server.trimmed(), nazev + pripona));
     db.setDatabaseName(soubor);
 }
 
@@ -128,6 +126,19 @@ QString DialektSqlite::dotazexistence() const {
 
 bool DialektSqlite::databazeexistuje(QSqlDatabase&, const QString& nazev) const {
     return !soubordatabaze(nazev).isEmpty();
+}
+
+QString DialektSqlite::dotazdatabazi() const {
+    return {};
+}
+
+QStringList DialektSqlite::databaze(QSqlDatabase&) const {
+    zkontrolujslozku();
+    QStringList nazvy;
+    const QDir slozka(pripojeni().server.trimmed());
+    for (const QString& soubor : slozka.entryList({QStringLiteral("*") + pripona}, QDir::Files, QDir::Name))
+        nazvy.append(soubor.chopped(pripona.size()));
+    return nazvy;
 }
 
 QStringList DialektSqlite::prikazyvytvoreni(const QString&, const QString&, const QString&) const {

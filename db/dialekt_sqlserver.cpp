@@ -1,6 +1,7 @@
 #include "db/dialekty.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,8 +86,8 @@ QString DialektSqlServer::ovladacfreetds() {
     return ovladac;
 }
 
-QString DialektSqlServer::odbcvolby() {
-    return QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=20");
+QString DialektSqlServer::odbcvolby(int limit) {
+    return QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(limit);
 }
 
 QString DialektSqlServer::odbcretezec(const QString& nazev) const {
@@ -126,15 +127,13 @@ QString DialektSqlServer::odbcretezec(const QString& nazev) const {
 
 void DialektSqlServer::nastavpripojeni(QSqlDatabase& db, const QString& nazev) const {
     if (pripojeni().integrovane)
-        throw Chyba(
-            QStringLiteral("Integrated Security (Windows authentication) is not available on this system. "
-                           "Enter a User ID and Password in the connection settings instead."));
+        throw Chyba(zprava(64));
     if (pripojeni().server.trimmed().isEmpty())
-        throw Chyba(QStringLiteral("The connection string names no SQL Server (Data Source)."));
+        throw Chyba(zprava(65));
     if (ovladacfreetds().isEmpty())
-        throw Chyba(QStringLiteral("The FreeTDS ODBC driver is not installed (Debian package tdsodbc)."));
+        throw Chyba(zprava(66));
     db.setDatabaseName(odbcretezec(nazev));
-    db.setConnectOptions(odbcvolby());
+    db.setConnectOptions(odbcvolby(pripojeni().casovylimit));
 }
 
 QString DialektSqlServer::vychozidatabaze() const {
@@ -151,6 +150,10 @@ QString DialektSqlServer::prikazprepnuti(const QString& nazev) const {
 
 QString DialektSqlServer::dotazexistence() const {
     return QStringLiteral("SELECT name FROM sys.databases where name=:pname");
+}
+
+QString DialektSqlServer::dotazdatabazi() const {
+    return QStringLiteral("SELECT name FROM sys.databases order by name");
 }
 
 QStringList DialektSqlServer::prikazyvytvoreni(const QString& nazev, const QString& connectionString,

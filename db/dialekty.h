@@ -14,6 +14,7 @@ public:
     QStringList prikazyrelace() const override;
     QString prikazprepnuti(const QString& nazev) const override;
     QString dotazexistence() const override;
+    QString dotazdatabazi() const override;
     QStringList prikazyvytvoreni(const QString& nazev, const QString& connectionString,
                                  const QString& programovaSlozka) const override;
     void vytvortabulky(QSqlDatabase& db) const override;
@@ -32,7 +33,7 @@ public:
     // The ODBC connection string for the database nazev (empty: master).
     QString odbcretezec(const QString& nazev) const;
     // The options QODBC sets before connecting: FreeTDS waits forever for a silent server without them.
-    static QString odbcvolby();
+    static QString odbcvolby(int limit = 20);
     // The FreeTDS driver: its name in braces when odbcinst knows one, else the path of its library,
     // empty when neither is found.
     static QString ovladacfreetds();
@@ -53,12 +54,17 @@ public:
     QStringList prikazyrelace() const override;
     QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const override;
     QString dotazexistence() const override;
+    QString dotazdatabazi() const override;
     QStringList prikazyvytvoreni(const QString& nazev, const QString& connectionString,
                                  const QString& programovaSlozka) const override;
     void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
                         const QString& programovaSlozka) const override;
     QStringList prikazynovedatabaze() const override;
     QString dotazvelikost() const override;
+    // Whether the login may read the write-ahead log's folder, and the folder's size in bytes.
+    static QString dotazsmiwal();
+    static QString dotazwal();
+    QList<QPair<QString, QVariant>> velikost(QSqlDatabase& db) const override;
     QStringList dotazyserveru() const override;
     QStringList prikazyshrink(const QString& nazev) const override;
     QString dotaznejvyssiid(const QString& tabulka) const override;
@@ -90,6 +96,8 @@ public:
     QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const override;
     QString dotazexistence() const override;
     bool databazeexistuje(QSqlDatabase& db, const QString& nazev) const override;
+    QString dotazdatabazi() const override;
+    QStringList databaze(QSqlDatabase& db) const override;
     QStringList prikazyvytvoreni(const QString& nazev, const QString& connectionString,
                                  const QString& programovaSlozka) const override;
     void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,

@@ -1,6 +1,7 @@
 #include "db/initstring.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ InitString InitString::parse(const QString& text) {
         klic = bezmezer(klic);
         if (!rovnase)
             throw Chyba(
-                QStringLiteral("The connection string item \"%1\" has no \"=\" and no value.").arg(klic));
+                zprava(70).arg(klic));
 
         while (i < n && mezera(text[i]) && text[i] != u';')
             ++i;
@@ -87,13 +88,11 @@ InitString InitString::parse(const QString& text) {
             }
             if (!uzavreno)
                 throw Chyba(
-                    QStringLiteral("The value of the connection string item \"%1\" has no closing quote.")
-                        .arg(klic));
+                    zprava(71).arg(klic));
             while (i < n && text[i] != u';') {
                 if (!mezera(text[i]))
                     throw Chyba(
-                        QStringLiteral("The connection string item \"%1\" has text after its quoted value.")
-                            .arg(klic));
+                        zprava(72).arg(klic));
                 ++i;
             }
         } else {

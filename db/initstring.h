@@ -43,4 +43,5 @@ inline constexpr QStringView userId = u"User ID";
 inline constexpr QStringView password = u"Password";
 inline constexpr QStringView integratedSecurity = u"Integrated Security";
 inline constexpr QStringView persistSecurityInfo = u"Persist Security Info";
+inline constexpr QStringView connectTimeout = u"Connect Timeout";
 } // namespace klic

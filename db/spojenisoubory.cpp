@@ -143,11 +143,19 @@ bool zapissdl(const QString& programovaSlozka, const QString& s) {
     return zapis(cestavslozce(programovaSlozka, sdlsoubor), souborutf16({sifruj(s, klicovytext(), true)}));
 }
 
+void zapisudlsoubor(const QString& cesta, const QString& s) {
+    zapisatomicky(cesta, souborutf16({QStringLiteral("[oledb]"),
+                                      QStringLiteral("; Everything after this line is an OLE DB initstring"), s}));
+}
+
 bool zapisudl(const QString& programovaSlozka, const QString& s) {
     // The atomic rename replaces an older file, so it is not deleted first: a failed write keeps it.
-    return zapis(cestavslozce(programovaSlozka, udlsoubor),
-                 souborutf16({QStringLiteral("[oledb]"),
-                              QStringLiteral("; Everything after this line is an OLE DB initstring"), s}));
+    try {
+        zapisudlsoubor(cestavslozce(programovaSlozka, udlsoubor), s);
+        return true;
+    } catch (const Chyba&) {
+        return false;
+    }
 }
 
 bool vytvorsdlsoubor(const QString& programovaSlozka, const QString& aktualniConnectionString) {

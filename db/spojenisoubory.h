@@ -24,6 +24,9 @@ QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane);
 bool zapissdl(const QString& programovaSlozka, const QString& s);
 bool zapisudl(const QString& programovaSlozka, const QString& s);
 bool vytvorsdlsoubor(const QString& programovaSlozka, const QString& aktualniConnectionString);
+// Writes a plain data-link file at cesta in the format zapisudl writes; throws Chyba with the system's
+// message when it cannot.
+void zapisudlsoubor(const QString& cesta, const QString& s);
 
 // The text without the line breaks (CR, LF) at its end.
 QString bezkoncuradku(QString text);
