@@ -33,8 +33,8 @@ void TForm1::osqlserveruaExecute() {
         Hlaseni::show(message(25), message(0), Hlaseni::Druh::informace);
         return;
     }
-    Hlaseni::show(zpravaoserveru(*m_connection), message(23) + QStringLiteral(": ") + m_connection->database(),
-                  Hlaseni::Druh::informace);
+    Hlaseni::show(zpravaoserveru(*m_connection),
+                  message(23) + QStringLiteral(": ") + m_connection->database(), Hlaseni::Druh::informace);
 }
 
 void TForm1::novadbaExecute() {
@@ -97,7 +97,8 @@ void TForm1::obnovapripojeni(const Chyba& chyba, const QString& precteny) {
     const QString druh = chyba.druh().isEmpty() ? QString(Connection1::druhpripojeni) : chyba.druh();
     Hlaseni::show(message(4), druh, Hlaseni::Druh::chyba);
     // The file is named, so the settings can be found even when the editor cannot help.
-    Hlaseni::show(chyba.zprava() + QStringLiteral("\n\n") + message(73).arg(QDir::toNativeSeparators(cesta(sdlsoubor))),
+    Hlaseni::show(chyba.zprava() + QStringLiteral("\n\n") +
+                      message(73).arg(QDir::toNativeSeparators(cesta(sdlsoubor))),
                   message(0) + QStringLiteral(": ") + druh, Hlaseni::Druh::chyba);
 
     // The editor opens on the failing settings; a string the connection could not even read is offered as

@@ -9,8 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,6 +48,8 @@ QLabel* popisek(const char* nazev, const QString& text, QWidget* rodic) {
 
 Tspojenidialog::Tspojenidialog(const QString& udlfile, QWidget* parent) : QDialog(parent), m_soubor(udlfile) {
     setObjectName(QStringLiteral("spojenidialog"));
+    // The file it edits, for whoever looks at the dialog from outside.
+    setProperty("qvlSoubor", udlfile);
     setWindowTitle(QStringLiteral("nastavení připojení k databázi"));
     setModal(true);
 
@@ -90,7 +92,8 @@ Tspojenidialog::Tspojenidialog(const QString& udlfile, QWidget* parent) : QDialo
     formular->addRow(QString(), integrovanechb);
     formular->addRow(popisek("uzivatell", QStringLiteral("uživatel (User ID):"), this), uzivatelle);
     formular->addRow(popisek("heslol", QStringLiteral("heslo (Password):"), this), heslole);
-    formular->addRow(popisek("databazel", QStringLiteral("databáze (Initial Catalog):"), this), databazeradek);
+    formular->addRow(popisek("databazel", QStringLiteral("databáze (Initial Catalog):"), this),
+                     databazeradek);
 
     testb = new QPushButton(QStringLiteral("otestovat spojení"), this);
     testb->setObjectName(QStringLiteral("testb"));

@@ -74,7 +74,7 @@ private:
     QSqlDatabase m_db;
     std::unique_ptr<Dialekt> m_dialekt;
     InitString m_nastaveni;
-    QString m_retezec;      // the string of the last open(), as it came
+    QString m_retezec;       // the string of the last open(), as it came
     bool m_precteno = false; // whether it could be read as an init string
     QString m_databaze;
     bool m_relace = false;

@@ -64,8 +64,7 @@ InitString InitString::parse(const QString& text) {
         }
         klic = bezmezer(klic);
         if (!rovnase)
-            throw Chyba(
-                zprava(70).arg(klic));
+            throw Chyba(zprava(70).arg(klic));
 
         while (i < n && mezera(text[i]) && text[i] != u';')
             ++i;
@@ -87,12 +86,10 @@ InitString InitString::parse(const QString& text) {
                 hodnota += text[i++];
             }
             if (!uzavreno)
-                throw Chyba(
-                    zprava(71).arg(klic));
+                throw Chyba(zprava(71).arg(klic));
             while (i < n && text[i] != u';') {
                 if (!mezera(text[i]))
-                    throw Chyba(
-                        zprava(72).arg(klic));
+                    throw Chyba(zprava(72).arg(klic));
                 ++i;
             }
         } else {

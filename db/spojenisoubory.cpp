@@ -144,8 +144,9 @@ bool zapissdl(const QString& programovaSlozka, const QString& s) {
 }
 
 void zapisudlsoubor(const QString& cesta, const QString& s) {
-    zapisatomicky(cesta, souborutf16({QStringLiteral("[oledb]"),
-                                      QStringLiteral("; Everything after this line is an OLE DB initstring"), s}));
+    zapisatomicky(cesta,
+                  souborutf16({QStringLiteral("[oledb]"),
+                               QStringLiteral("; Everything after this line is an OLE DB initstring"), s}));
 }
 
 bool zapisudl(const QString& programovaSlozka, const QString& s) {

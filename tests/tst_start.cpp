@@ -7,6 +7,7 @@
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
+#include "support/modalniodpoved.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
@@ -234,7 +235,8 @@ private Q_SLOTS:
         QVERIFY(Hlaseni::zaznamy().isEmpty());
     }
 
-    // A connection that cannot open shows its error and ends the program before the window is shown.
+    // A connection that cannot open leads into the recovery (its two boxes and the connection editor, here
+    // cancelled) and ends the program before the window is shown.
     void selhanespojeni_data() {
         QTest::addColumn<QString>("retezec");
         QTest::addColumn<QString>("vezpravE");
@@ -254,10 +256,14 @@ private Q_SLOTS:
         volby.spustit = false;
         testfixture::Okno okno("SQLite", "start", volby);
         QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        ModalniOdpoved editor(ModalniOdpoved::zrus(), 20000);
         QVERIFY(!okno->FormCreate());
-        QCOMPARE(Hlaseni::zaznamy().size(), 1);
-        const auto box = Hlaseni::zaznamy().first();
-        QCOMPARE(box.caption, message(0));
+        QVERIFY2(editor.ok(), qPrintable(editor.chyba()));
+        QVERIFY(!okno->isVisible());
+        QCOMPARE(Hlaseni::zaznamy().size(), 2);
+        QCOMPARE(Hlaseni::zaznamy().first().text, message(4));
+        const auto box = Hlaseni::zaznamy().last();
+        QCOMPARE(box.caption, message(0) + ": ConnectionStringError");
         QCOMPARE(box.druh, Hlaseni::Druh::chyba);
         QVERIFY(!box.text.isEmpty());
         QVERIFY2(box.text.contains(vezpravE), qPrintable(box.text));

@@ -80,10 +80,10 @@ private Q_SLOTS:
         QCOMPARE(message(0), QStringLiteral("chyba"));
     }
 
-    // The shape of the whole table: 56 entries, only the last one empty, single lines without escape codes
-    // or stray white space at either end.
+    // The shape of the whole table: the system's 56 entries, the last of them empty, and the program's own
+    // after them; single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 56);
+        QCOMPARE(Tdm::pocetZprav, 76);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("56") << 56;
+        QTest::newRow("past the end") << 76;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
