@@ -361,7 +361,14 @@ void TestConnection::neuspesneOtevreni() {
 
     // A database file that is not there is not made by opening it.
     Connection1 druhe;
-    QVERIFY_THROWS_EXCEPTION(Chyba, druhe.open(testfixture::sqliteConnectionString(slozka.path(), "qvl")));
+    QVERIFY_THROWS_EXCEPTION(Chyba, druhe.open(testfixture::sqliteConnectionString(slozka.path(), "archiv")));
+    QVERIFY(QDir(slozka.path()).entryList(QDir::Files).isEmpty());
+    // The program's own qvl is the exception: the connection opens with no database chosen, for the start
+    // to create it, and still makes no file.
+    Connection1 treti;
+    treti.open(testfixture::sqliteConnectionString(slozka.path(), "qvl"));
+    QVERIFY(treti.isOpen());
+    QCOMPARE(treti.database(), QString());
     QVERIFY(QDir(slozka.path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "app/Tspojenidialog.h"
 #include "app/slozkypanel.h"
 #include "db/Connection1.h"
+#include "db/initstring.h"
 #include "db/spojenisoubory.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
@@ -45,6 +46,27 @@ bool dropPg(const QString& nazev) {
     QSqlQuery q(c.db());
     return q.exec("drop database if exists \"" + nazev + "\" with (force)");
 }
+
+// The connection command is offered only to a program outside the temporary folder: the test's program
+// folder lies in the system's one, so the run's temporary folder is moved elsewhere while it lasts.
+class Mimotemp {
+public:
+    explicit Mimotemp(TForm1& okno) : m_puvodni(qgetenv("TMPDIR")) {
+        QDir().mkpath(QDir(m_jinde.path()).filePath("tmp"));
+        qputenv("TMPDIR", QDir(m_jinde.path()).filePath("tmp").toUtf8());
+        okno.nastavakce();
+    }
+    ~Mimotemp() {
+        if (m_puvodni.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_puvodni);
+    }
+
+private:
+    QByteArray m_puvodni;
+    QTemporaryDir m_jinde;
+};
 
 // A port on which nothing listens.
 int volnyport() {
@@ -86,6 +108,7 @@ private Q_SLOTS:
         QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
         QVERIFY(QFile::remove(sdl(okno.slozka())));
         const QString puvodni = okno.c().connectionString();
+        Mimotemp mimotemp(okno.form());
 
         auto editor = std::make_shared<testfixture::Editor>();
         ModalniOdpoved odpoved(
@@ -120,6 +143,7 @@ private Q_SLOTS:
         const QString rucni =
             "Provider=SQLite;Data Source=/srv/qvl/data;Initial Catalog=ruční výběr;Mode=Read";
         QVERIFY(zapisudl(okno.slozka(), rucni));
+        Mimotemp mimotemp(okno.form());
         auto editor = std::make_shared<testfixture::Editor>();
         ModalniOdpoved odpoved(testfixture::odpovezeditoru(editor, {}, true), 20000);
         QVERIFY(okno.klikni("pripojenia"));
@@ -153,6 +177,7 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(slozka, QFile::ReadOwner | QFile::ExeOwner));
         const auto zpet = qScopeGuard(
             [&] { QFile::setPermissions(slozka, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        Mimotemp mimotemp(okno.form());
         ModalniOdpoved odpoved(ModalniOdpoved::zrus(), 1000);
         QVERIFY(okno.klikni("pripojenia"));
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
@@ -193,7 +218,7 @@ private Q_SLOTS:
         // The test server lets every known login in without a password: an unknown login is its refusal.
         QTest::newRow("refused login")
             << "pg"
-            << "<pg>;User ID=nikdo_takovy;Password=spatne" << false << "ConnectionError";
+            << "<pg>;Password=spatne" << false << "ConnectionError";
         QTest::newRow("silent server")
             << ""
             << "Provider=PostgreSQL;Data Source=127.0.0.1:<tichy>;User ID=qvl;Password=x;Connect Timeout=2"
@@ -214,11 +239,11 @@ private Q_SLOTS:
         retezec.replace("<port>", QString::number(volnyport()));
         retezec.replace("<tichy>", QString::number(tichy.serverPort()));
         if (!pg.isEmpty())
-            retezec.replace("<pg>", testfixture::pgConnectionString());
+            retezec.replace("<pg>", testfixture::pgConnectionString().replace(
+                                        "User ID=" + testfixture::pgServer().user, "User ID=nikdo_takovy"));
         QVERIFY(rucne ? zapisudl(slozka.path(), retezec) : zapissdl(slozka.path(), retezec));
 
         // The editor opens on the failing settings; the user points them at the program folder.
-        const QString opraveny = "Provider=SQLite;Data Source=" + slozka.path() + ";Initial Catalog=qvl";
         auto editor = std::make_shared<testfixture::Editor>();
         ModalniOdpoved odpoved(testfixture::odpovezeditoru(
                                    editor,
@@ -255,7 +280,11 @@ private Q_SLOTS:
         QVERIFY2(boxy[1].text.size() > 60, qPrintable(boxy[1].text));
 
         QVERIFY(!QFile::exists(udl(slozka.path())));
-        QCOMPARE(ulozeny(slozka.path()), opraveny);
+        // What the editor saved: the engine, folder and database chosen; items it does not show stay.
+        const InitString ulozene = InitString::parse(ulozeny(slozka.path()));
+        QCOMPARE(ulozene.hodnota(u"Provider"), QStringLiteral("SQLite"));
+        QCOMPARE(ulozene.hodnota(u"Data Source"), slozka.path());
+        QCOMPARE(ulozene.hodnota(u"Initial Catalog"), QStringLiteral("qvl"));
 
         Hlaseni::vycisti();
         TForm1 dalsi;
@@ -316,7 +345,9 @@ private Q_SLOTS:
         TForm1 okno;
         okno.setProgramovaSlozka(slozka.path());
         QVERIFY(okno.FormCreate());
-        QVERIFY2(Hlaseni::zaznamy().isEmpty(), qPrintable(Hlaseni::zaznamy().first().text));
+        for (const auto& box : Hlaseni::zaznamy())
+            qWarning() << box.text;
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
         QCOMPARE(okno.connection().database(), QStringLiteral("qvl"));
         QCOMPARE(okno.slozkypanel()->pocetslozek(), 0);
         QCOMPARE(okno.slozkypanel()->pocetsouboru(), 0);

@@ -99,8 +99,8 @@ private Q_SLOTS:
         QCOMPARE(obsah(cesta),
                  udlbajty("Provider=PostgreSQL;Data Source=db.example:5433;Initial Catalog=Archiv 2024;"
                           "User ID=účetní;Password=\"tajné;heslo\""));
-        QCOMPARE(QFile::permissions(cesta) & 0x0777,
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        // Owner-only: read and write for the owner, nothing for the group or others.
+        QCOMPARE(int(QFile::permissions(cesta) & 0x0777), 0x0600);
         // What the program reads back is what was saved.
         Connection1 c;
         QCOMPARE(bezkoncuradku(getconnectionstringfromudl(cesta, false)),

@@ -54,7 +54,10 @@ private Q_SLOTS:
         QTest::newRow("53") << 53 << "stahování souboru";
         QTest::newRow("54") << 54 << "stahování dokončeno";
         QTest::newRow("55 empty") << 55 << "";
-        QTest::newRow("56 past the end") << 56 << "";
+        QTest::newRow("56") << 56 << "Připojení k %1 „%2“ se nezdařilo: %3";
+        QTest::newRow("73") << 73 << "Nastavení připojení je uloženo v souboru %1.";
+        QTest::newRow("75") << 75 << "Zkouším spojení, prosím čekejte.";
+        QTest::newRow("76 past the end") << 76 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
