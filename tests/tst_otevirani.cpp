@@ -544,12 +544,19 @@ private Q_SLOTS:
     void nebezpecnenazvy_data() {
         QTest::addColumn<QString>("stroj");
         QTest::addColumn<QString>("nazev");
-        for (const char* stroj : {"SQLite", "PostgreSQL"})
-            for (const char* nazev : {"../../x", "a/b", "..", "..\\..\\y.txt"})
-                QTest::addRow("%s %s", stroj, nazev) << stroj << nazev;
+        QTest::addColumn<QString>("kopie");
+        // clang-format off
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s ../../x", stroj)      << stroj << "../../x"        << ".._.._x";
+            QTest::addRow("%s a/b", stroj)          << stroj << "a/b"            << "a_b";
+            QTest::addRow("%s ..", stroj)           << stroj << ".."             << "_..";
+            QTest::addRow("%s ..\\..\\y.txt", stroj) << stroj << "..\\..\\y.txt" << ".._.._y.txt";
+        }
+        // clang-format on
     }
     void nebezpecnenazvy() {
         QFETCH(QString, nazev);
+        QFETCH(QString, kopie);
         OKNO(o);
         // The last part of the name, where a path built from it would have put a file.
         const QString list = nazev.section('/', -1);
@@ -566,11 +573,11 @@ private Q_SLOTS:
         QCOMPARE(o.pole(id, "nazevsouboru").toString(), nazev);
         OTEVRI(o);
         QVERIFY2(chyby().isEmpty(), qPrintable(chyby().value(0).text));
-        const QString kopie = cesty().value(0);
-        QVERIFY2(uvnitr(kopie, gettempadresar()), qPrintable(kopie));
-        QCOMPARE(QFileInfo(kopie).fileName(), ::bezpecnynazev(nazev));
-        QCOMPARE(QFileInfo(QFileInfo(kopie).absolutePath()).absolutePath() + '/', gettempadresar());
-        QCOMPARE(precti(kopie), QByteArray("text dokumentu\n"));
+        const QString dana = cesty().value(0);
+        QVERIFY2(uvnitr(dana, gettempadresar()), qPrintable(dana));
+        QCOMPARE(QFileInfo(dana).fileName(), kopie);
+        QCOMPARE(QFileInfo(QFileInfo(dana).absolutePath()).absolutePath() + '/', gettempadresar());
+        QCOMPARE(precti(dana), QByteArray("text dokumentu\n"));
         for (int i = 0; i < mista.size(); ++i)
             QCOMPARE(QFileInfo::exists(mista.at(i)), predtim.at(i));
         QVERIFY(o.klikninabar(nazev.section('/', -1).section('\\', -1), "editacezahodb"));
