@@ -2,7 +2,7 @@
 
 namespace {
 
-const char16_t* const designtexty[pocetzprav] = {
+const char16_t* const designtexty[velikosttabulkyzprav] = {
 #include "util/zpravy_text.inc"
 };
 
@@ -14,7 +14,7 @@ Zdrojzprav& zdroj() {
 } // namespace
 
 QString designzprava(int n) {
-    if (n < 0 || n >= pocetzprav)
+    if (n < 0 || n >= velikosttabulkyzprav)
         return {};
     return QString::fromUtf16(designtexty[n]);
 }
