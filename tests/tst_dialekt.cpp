@@ -202,7 +202,7 @@ void TestDialekt::kontrolaNazvu() {
     }
     QCOMPARE(zprava.isEmpty(), platny);
     if (!platny)
-        QVERIFY2(zprava.contains(QStringLiteral("database name")), qPrintable(zprava));
+        QVERIFY2(zprava.contains(QStringLiteral("Název databáze")), qPrintable(zprava));
 }
 
 void TestDialekt::tabulkyProgramu() {

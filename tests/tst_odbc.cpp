@@ -170,8 +170,8 @@ void TestOdbc::integrovaneZabezpeceni() {
     }
     QVERIFY(!spojeni.isOpen());
     QVERIFY2(zprava.contains(QStringLiteral("Integrated Security")), qPrintable(zprava));
-    QVERIFY2(zprava.contains(QStringLiteral("User ID")) && zprava.contains(QStringLiteral("Password")),
-             qPrintable(zprava));
+    // What to use instead, in the message table's words.
+    QVERIFY2(zprava.contains(QStringLiteral("jméno a heslo")), qPrintable(zprava));
 }
 
 QTEST_GUILESS_MAIN(TestOdbc)

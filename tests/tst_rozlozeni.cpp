@@ -7,6 +7,7 @@
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
+#include "support/modalniodpoved.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
@@ -343,7 +344,10 @@ private Q_SLOTS:
         QVERIFY(::zapissdl(okno.slozka(), "Provider=Nic;Data Source=x"));
         auto selhane = std::make_unique<TForm1>();
         selhane->setProgramovaSlozka(okno.slozka());
+        // The recovery's connection editor, closed unchanged.
+        ModalniOdpoved editor(ModalniOdpoved::zrus(), 20000);
         QVERIFY(!selhane->FormCreate());
+        QVERIFY2(editor.ok(), qPrintable(editor.chyba()));
         selhane.reset();
         QCOMPARE(obsahsouboru(posini), pred);
     }

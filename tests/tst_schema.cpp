@@ -302,7 +302,7 @@ void TestSchema::spatnyNazev() {
         m_slozka ? QDir(m_slozka->path() + QStringLiteral("/..")).entryList(QDir::Files) : QStringList();
 
     QVERIFY(!vytvor(nazev, QString()));
-    QVERIFY2(m_chyba.contains(QStringLiteral("database name")), qPrintable(m_chyba));
+    QVERIFY2(m_chyba.contains(QStringLiteral("Název databáze")), qPrintable(m_chyba));
 
     QCOMPARE(databaze(), pred);
     if (m_slozka)
@@ -434,7 +434,7 @@ void TestSchema::oknoUkazeChybu_data() {
     QTest::addColumn<bool>("existujici");
     QTest::addColumn<QString>("cast");
     for (const char* stroj : {"SQLite", "PostgreSQL"}) {
-        QTest::addRow("%s: bad name", stroj) << stroj << false << QStringLiteral("database name");
+        QTest::addRow("%s: bad name", stroj) << stroj << false << QStringLiteral("Název databáze");
         QTest::addRow("%s: existing name", stroj) << stroj << true << QString();
     }
 }

@@ -231,6 +231,8 @@ private Q_SLOTS:
             c.open(testfixture::pgConnectionString());
             QSqlQuery q(c.db());
             q.exec("drop database if exists \"" + nazev + "\" with (force)");
+            // The start makes sure qvl exists beside the database it works in.
+            q.exec("drop database if exists qvl with (force)");
         });
         QTemporaryDir slozka;
         QVERIFY(zapisudl(slozka.path(), "Provider=SQLite;Data Source=" + slozka.path()));
