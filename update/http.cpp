@@ -83,6 +83,12 @@ QByteArray posli(const Tpozadavek& pozadavek) {
     });
     QObject::connect(odpoved, &QNetworkReply::uploadProgress, [&] { necinnost.start(); });
     QObject::connect(odpoved, &QNetworkReply::metaDataChanged, [&] {
+        // An error page is not the body asked for: it is neither kept nor measured.
+        const int status = odpoved->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 0 && (status < 200 || status > 299)) {
+            prerus(QStringLiteral("HTTP status %1").arg(status));
+            return;
+        }
         const QVariant delka = odpoved->header(QNetworkRequest::ContentLengthHeader);
         if (pozadavek.nejvic >= 0 && delka.isValid() && delka.toLongLong() > pozadavek.nejvic)
             prerus(QStringLiteral("the reply is longer than %1 bytes").arg(pozadavek.nejvic));

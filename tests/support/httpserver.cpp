@@ -64,7 +64,9 @@ private:
         if (o.druh == HttpServer::Druh::nikdy)
             return;
         QByteArray hlava = "HTTP/1.1 " + QByteArray::number(o.status) + " Status\r\n";
-        hlava += "Content-Length: " + QByteArray::number(o.telo.size()) + "\r\nConnection: close\r\n";
+        if (o.sdelkou)
+            hlava += "Content-Length: " + QByteArray::number(o.telo.size()) + "\r\n";
+        hlava += "Connection: close\r\n";
         for (const auto& [nazev, hodnota] : o.hlavicky)
             hlava += nazev + ": " + hodnota + "\r\n";
         hlava += "\r\n";

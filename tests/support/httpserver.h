@@ -30,6 +30,7 @@ public:
         QList<QPair<QByteArray, QByteArray>> hlavicky;
         Druh druh = Druh::cela;
         int intervalms = 1000;
+        bool sdelkou = true; // announce Content-Length; without it the closed connection ends the body
     };
     struct Pozadavek {
         QByteArray metoda;
