@@ -71,7 +71,8 @@ private Q_SLOTS:
         const Taktualizace n = vychozinastaveniaktualizace("/opt/qvl/qvl", " http://127.0.0.1:8080/ ",
                                                            "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=");
         QCOMPARE(n.server, QStringLiteral("http://127.0.0.1:8080"));
-        QCOMPARE(n.klic, QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"));
+        QCOMPARE(n.klic,
+                 QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"));
         QCOMPARE(n.program, QStringLiteral("/opt/qvl/qvl"));
         QCOMPARE(n.programovaslozka, QStringLiteral("/opt/qvl"));
     }
@@ -104,11 +105,12 @@ private Q_SLOTS:
             << "1.02.03.04"
             << "Příliš žluťoučký kůň & spol."
             << "";
-        QTest::newRow("names compared with case") << QByteArray("<Verze>2.00.00.00</Verze><verze>1.02.03.04</verze>"
-                                                                "<jine><popis>x</popis></jine>")
-                                                  << "1.02.03.04"
-                                                  << ""
-                                                  << "";
+        QTest::newRow("names compared with case")
+            << QByteArray("<Verze>2.00.00.00</Verze><verze>1.02.03.04</verze>"
+                          "<jine><popis>x</popis></jine>")
+            << "1.02.03.04"
+            << ""
+            << "";
     }
     void readsSignedReply() {
         QFETCH(QByteArray, prvky);
@@ -158,18 +160,21 @@ private Q_SLOTS:
         QTest::newRow("404") << HttpServer::Odpoved{404, "<html><body>Not Found</body></html>", {}}
                              << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 404)";
         QTest::newRow("HTML error page")
-            << HttpServer::Odpoved{500, "<html><body><h1>Internal Server Error</h1></body></html>",
+            << HttpServer::Odpoved{500,
+                                   "<html><body><h1>Internal Server Error</h1></body></html>",
                                    {{"Content-Type", "text/html"}}}
             << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 500)";
         // A portal page answering for any address, with a success status but no signature.
         QTest::newRow("HTML page with success")
-            << HttpServer::Odpoved{200, "<!DOCTYPE html><html><body>Přihlaste se</body></html>",
+            << HttpServer::Odpoved{200,
+                                   "<!DOCTYPE html><html><body>Přihlaste se</body></html>",
                                    {{"Content-Type", "text/html"}}}
             << "Error downloading URL: %1/data/qvl/qvla.php.sig (HTTP status 404)";
         QTest::newRow("redirect") << HttpServer::Odpoved{302, "", {{"Location", "/jinde/qvla.php"}}}
                                   << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 302)";
-        QTest::newRow("never answers") << HttpServer::Odpoved{200, "", {}, HttpServer::Druh::nikdy}
-                                       << "Error downloading URL: %1/data/qvl/qvla.php (the server stopped sending)";
+        QTest::newRow("never answers")
+            << HttpServer::Odpoved{200, "", {}, HttpServer::Druh::nikdy}
+            << "Error downloading URL: %1/data/qvl/qvla.php (the server stopped sending)";
     }
     void failedQueryFindsNothing() {
         QFETCH(HttpServer::Odpoved, odpoved);
@@ -199,28 +204,31 @@ private Q_SLOTS:
         const QByteArray dobra = odpoved("<verze>1.02.03.04</verze>" + podepsanecasti);
         QByteArray prevracena = dobra;
         prevracena[prevracena.indexOf("04</verze>") + 1] = '5'; // '4' and '5' differ in one bit
-        const QByteArray starsi = odpoved("<verze>1.01.00.00</verze><poradi>4</poradi><platnost>2099-12-31</platnost>"
-                                          "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
-                                          "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>");
-        const QByteArray prosla = odpoved("<verze>1.02.03.04</verze><poradi>6</poradi><platnost>2020-01-01</platnost>"
-                                          "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
-                                          "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>");
+        const QByteArray starsi =
+            odpoved("<verze>1.01.00.00</verze><poradi>4</poradi><platnost>2099-12-31</platnost>"
+                    "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
+                    "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>");
+        const QByteArray prosla =
+            odpoved("<verze>1.02.03.04</verze><poradi>6</poradi><platnost>2020-01-01</platnost>"
+                    "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
+                    "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>");
         const QByteArray bezporadi = odpoved("<verze>1.02.03.04</verze><platnost>2099-12-31</platnost>");
         const QByteArray vadnysoubor = odpoved("<verze>1.02.03.04</verze><poradi>6</poradi>"
                                                "<platnost>2099-12-31</platnost>"
                                                "<soubor nazev=\"qvla\" delka=\"3\" sha256=\"0b4f32\"/>");
         const QString podpis = QStringLiteral("The update reply does not carry the maker's signature");
 
-        QTest::newRow("rollback") << starsi << starsi << false
-                                  << "The update reply is older (sequence 4) than one accepted before (sequence 5)";
+        QTest::newRow("rollback")
+            << starsi << starsi << false
+            << "The update reply is older (sequence 4) than one accepted before (sequence 5)";
         QTest::newRow("expired") << prosla << prosla << false << "The update reply expired on 2020-01-01";
         QTest::newRow("flipped bit in the reply") << prevracena << dobra << false << podpis;
         QTest::newRow("wrong key") << dobra << dobra << true << podpis;
         QTest::newRow("signature of another reply") << dobra << starsi << false << podpis;
         QTest::newRow("no sequence") << bezporadi << bezporadi << false
                                      << "The update reply is not valid: no sequence or expiry";
-        QTest::newRow("bad file entry") << vadnysoubor << vadnysoubor << false
-                                        << "The update reply is not valid: file entry \"qvla\"";
+        QTest::newRow("bad file entry")
+            << vadnysoubor << vadnysoubor << false << "The update reply is not valid: file entry \"qvla\"";
     }
     void refusedReply() {
         QFETCH(QByteArray, telo);
@@ -245,20 +253,23 @@ private Q_SLOTS:
         m_server->nastav(cestapodpisu, m_klice.podepis(telo) + "x");
         const Tnovaverze n = nactinovaverzi(m_nastaveni);
         QCOMPARE(n.verze, QString());
-        QCOMPARE(n.popis, QStringLiteral("Error downloading URL: %1/data/qvl/qvla.php.sig (the reply is longer than "
-                                         "64 bytes)")
-                              .arg(m_server->adresa()));
+        QCOMPARE(n.popis,
+                 QStringLiteral("Error downloading URL: %1/data/qvl/qvla.php.sig (the reply is longer than "
+                                "64 bytes)")
+                     .arg(m_server->adresa()));
     }
 
     // The highest sequence accepted is kept: the same release may be read again, an older one never.
     void keepsHighestSequence() {
         QCOMPARE(prectisoubor(poradi()), QByteArray("(missing)"));
-        const QByteArray sedm = odpoved("<verze>1.07.00.00</verze><poradi>7</poradi><platnost>2099-12-31</platnost>"
-                                        "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
-                                        "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>");
-        const QByteArray sest = odpoved("<verze>1.06.00.00</verze><poradi>6</poradi><platnost>2099-12-31</platnost>"
-                                        "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
-                                        "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>");
+        const QByteArray sedm =
+            odpoved("<verze>1.07.00.00</verze><poradi>7</poradi><platnost>2099-12-31</platnost>"
+                    "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
+                    "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>");
+        const QByteArray sest =
+            odpoved("<verze>1.06.00.00</verze><poradi>6</poradi><platnost>2099-12-31</platnost>"
+                    "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
+                    "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>");
         publikuj(sedm);
         QCOMPARE(nactinovaverzi(m_nastaveni).verze, QStringLiteral("1.07.00.00"));
         QCOMPARE(prectisoubor(poradi()), QByteArray("7\n"));
@@ -267,7 +278,9 @@ private Q_SLOTS:
         publikuj(sest);
         const Tnovaverze n = nactinovaverzi(m_nastaveni);
         QCOMPARE(n.verze, QString());
-        QCOMPARE(n.popis, QStringLiteral("The update reply is older (sequence 6) than one accepted before (sequence 7)"));
+        QCOMPARE(
+            n.popis,
+            QStringLiteral("The update reply is older (sequence 6) than one accepted before (sequence 7)"));
         QCOMPARE(prectisoubor(poradi()), QByteArray("7\n"));
     }
 
@@ -283,12 +296,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nabizena");
         QTest::addColumn<QString>("programu");
         QTest::addColumn<bool>("nabidnout");
-        QTest::newRow("same") << "1.02.03.04" << "1.02.03.04" << false;
-        QTest::newRow("older") << "1.01.00.00" << "1.02.03.04" << true;
-        QTest::newRow("newer") << "1.03.00.00" << "1.02.03.04" << true;
-        QTest::newRow("written without zeros") << "1.2.3.4" << "1.02.03.04" << true;
-        QTest::newRow("none offered") << "" << "1.02.03.04" << false;
-        QTest::newRow("program without version") << "1.02.03.04" << "" << true;
+        QTest::newRow("same") << "1.02.03.04"
+                              << "1.02.03.04" << false;
+        QTest::newRow("older") << "1.01.00.00"
+                               << "1.02.03.04" << true;
+        QTest::newRow("newer") << "1.03.00.00"
+                               << "1.02.03.04" << true;
+        QTest::newRow("written without zeros") << "1.2.3.4"
+                                               << "1.02.03.04" << true;
+        QTest::newRow("none offered") << ""
+                                      << "1.02.03.04" << false;
+        QTest::newRow("program without version") << "1.02.03.04"
+                                                 << "" << true;
     }
     void offersAnotherVersion() {
         QFETCH(QString, nabizena);

@@ -1,4 +1,5 @@
 #include "support/bezopravneni.h"
+#include "support/chybaz.h"
 #include "support/httpserver.h"
 #include "support/obsahslozky.h"
 #include "support/testklice.h"
@@ -23,7 +24,8 @@ using Vydani = QList<QPair<QString, QByteArray>>; // remote name and content
 // The release on the server: the new program and two files, one of them new to the folder and kept in a
 // subfolder under another name than the server's.
 const QString soubory = QStringLiteral("knihovna.dll=a.dll;b.dat=data/b.dat");
-const Vydani druhe = {{"qvla", "novy program 2"}, {"knihovna.dll", "nova knihovna 2"}, {"b.dat", "nova data"}};
+const Vydani druhe = {
+    {"qvla", "novy program 2"}, {"knihovna.dll", "nova knihovna 2"}, {"b.dat", "nova data"}};
 const Vydani treti = {{"qvla", "novy program 3"}, {"knihovna.dll", "nova knihovna 3"}, {"b.dat", "data 3"}};
 
 // The signed reply listing the release's files with their lengths and digests.
@@ -46,16 +48,6 @@ bool zapissoubor(const QString& cesta, const QByteArray& obsah, int rezim) {
 int rezim(const QString& cesta) {
     struct stat st {};
     return ::stat(QFile::encodeName(cesta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-// The message of the Chyba the call throws; "(no error)" when it throws none.
-template <typename F> QString chybaz(F&& f) {
-    try {
-        f();
-    } catch (const Chyba& e) {
-        return e.zprava();
-    }
-    return QStringLiteral("(no error)");
 }
 
 } // namespace
@@ -115,12 +107,17 @@ private Q_SLOTS:
         const Tnovaverze novaver = vydej(soubory, 5, druhe);
         QCOMPARE(novaver.verze, QStringLiteral("1.02.03.04"));
         QList<QPair<qint64, qint64>> prubeh;
-        stahniaktualizaci(novaver, m_nastaveni, [&](qint64 hotovo, qint64 celkem) { prubeh.append({hotovo, celkem}); });
+        QCOMPARE(chybaz([&] {
+                     stahniaktualizaci(novaver, m_nastaveni, [&](qint64 hotovo, qint64 celkem) {
+                         prubeh.append({hotovo, celkem});
+                     });
+                 }),
+                 bezchyby);
 
-        const Obsah ocekavany = {{"qvl", "stary program"},     {"qvl.old", "stary program"},
-                                 {"qvla", "novy program 2"},   {"a.dll", "nova knihovna 2"},
-                                 {"a.dll.old", "stara knihovna"}, {"data/b.dat", "nova data"},
-                                 {"qvl.poradi", "5\n"}};
+        const Obsah ocekavany = {
+            {"qvl", "stary program"},     {"qvl.old", "stary program"},    {"qvla", "novy program 2"},
+            {"a.dll", "nova knihovna 2"}, {"a.dll.old", "stara knihovna"}, {"data/b.dat", "nova data"},
+            {"qvl.poradi", "5\n"}};
         QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
         QCOMPARE(rezim(cesta("qvla")), 0750);
         QCOMPARE(rezim(cesta("a.dll")), 0640);
@@ -133,17 +130,20 @@ private Q_SLOTS:
     }
 
     void secondRunOverwritesOldCopies() {
-        stahniaktualizaci(vydej(soubory, 5, druhe), m_nastaveni);
-        stahniaktualizaci(vydej(soubory, 6, treti), m_nastaveni);
-        const Obsah ocekavany = {{"qvl", "stary program"},      {"qvl.old", "stary program"},
-                                 {"qvla", "novy program 3"},    {"a.dll", "nova knihovna 3"},
+        QCOMPARE(chybaz([&] { stahniaktualizaci(vydej(soubory, 5, druhe), m_nastaveni); }), bezchyby);
+        QCOMPARE(chybaz([&] { stahniaktualizaci(vydej(soubory, 6, treti), m_nastaveni); }), bezchyby);
+        const Obsah ocekavany = {{"qvl", "stary program"},         {"qvl.old", "stary program"},
+                                 {"qvla", "novy program 3"},       {"a.dll", "nova knihovna 3"},
                                  {"a.dll.old", "nova knihovna 2"}, {"data/b.dat", "data 3"},
-                                 {"data/b.dat.old", "nova data"}, {"qvl.poradi", "6\n"}};
+                                 {"data/b.dat.old", "nova data"},  {"qvl.poradi", "6\n"}};
         QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
     }
 
     void emptyListDownloadsProgramOnly() {
-        stahniaktualizaci(vydej("", 5, {{"qvla", "novy program 2"}}), m_nastaveni);
+        QCOMPARE(chybaz([&] {
+                     stahniaktualizaci(vydej("", 5, {{"qvla", "novy program 2"}}), m_nastaveni);
+                 }),
+                 bezchyby);
         const Obsah ocekavany = {{"qvl", "stary program"},
                                  {"qvl.old", "stary program"},
                                  {"qvla", "novy program 2"},
@@ -158,7 +158,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("cesta");
         QTest::addColumn<HttpServer::Odpoved>("odpoved");
         QTest::addColumn<QString>("zprava");
-        const QString nesouhlasi = QStringLiteral("The downloaded file %1%2 does not match the signed update");
+        const QString nesouhlasi =
+            QStringLiteral("The downloaded file %1%2 does not match the signed update");
         QTest::newRow("flipped bit in a file")
             << QByteArray("/data/qvl/knihovna.dll") << HttpServer::Odpoved{200, "nova knihovna 3", {}}
             << nesouhlasi.arg("%1", "/data/qvl/knihovna.dll");
@@ -168,19 +169,21 @@ private Q_SLOTS:
         QTest::newRow("shorter file") << QByteArray("/data/qvl/b.dat") << HttpServer::Odpoved{200, "nova", {}}
                                       << nesouhlasi.arg("%1", "/data/qvl/b.dat");
         QTest::newRow("ten times its length")
-            << QByteArray("/data/qvl/b.dat") << HttpServer::Odpoved{200, QByteArray("nova data").repeated(10), {}}
+            << QByteArray("/data/qvl/b.dat")
+            << HttpServer::Odpoved{200, QByteArray("nova data").repeated(10), {}}
             << "Error downloading URL: %1/data/qvl/b.dat (the reply is longer than 9 bytes)";
         QTest::newRow("ten times its length, unannounced")
             << QByteArray("/data/qvl/b.dat")
-            << HttpServer::Odpoved{200, QByteArray("nova data").repeated(10), {}, HttpServer::Druh::cela, 0, false}
+            << HttpServer::Odpoved{200,  QByteArray("nova data").repeated(10), {}, HttpServer::Druh::cela, 0,
+                                   false}
             << "Error downloading URL: %1/data/qvl/b.dat (the reply is longer than 9 bytes)";
         QTest::newRow("one byte a second")
             << QByteArray("/data/qvl/qvla")
             << HttpServer::Odpoved{200, "novy program 2", {}, HttpServer::Druh::pobytu, 1000}
             << "Error downloading URL: %1/data/qvl/qvla (the server took too long)";
-        QTest::newRow("missing file") << QByteArray("/data/qvl/b.dat")
-                                      << HttpServer::Odpoved{404, "<html>Not Found</html>", {}}
-                                      << "Error downloading URL: %1/data/qvl/b.dat (HTTP status 404)";
+        QTest::newRow("missing file")
+            << QByteArray("/data/qvl/b.dat") << HttpServer::Odpoved{404, "<html>Not Found</html>", {}}
+            << "Error downloading URL: %1/data/qvl/b.dat (HTTP status 404)";
     }
     void refusedDownload() {
         QFETCH(QByteArray, cesta);
@@ -204,14 +207,18 @@ private Q_SLOTS:
     void refusedItem_data() {
         QTest::addColumn<QString>("soubory");
         QTest::addColumn<QString>("zprava");
-        QTest::newRow("parent folder") << "b.dat=../x" << "The update file name \"../x\" leaves the program folder";
+        QTest::newRow("parent folder") << "b.dat=../x"
+                                       << "The update file name \"../x\" leaves the program folder";
         QTest::newRow("parent inside") << "b.dat=data/../../x"
                                        << "The update file name \"data/../../x\" leaves the program folder";
-        QTest::newRow("absolute") << "b.dat=/nonexistent/x" << "The update file name \"/nonexistent/x\" leaves the program folder";
+        QTest::newRow("absolute") << "b.dat=/nonexistent/x"
+                                  << "The update file name \"/nonexistent/x\" leaves the program folder";
         QTest::newRow("after a good one") << "knihovna.dll=a.dll;b.dat=../x"
                                           << "The update file name \"../x\" leaves the program folder";
-        QTest::newRow("no equals sign") << "b.dat" << "The update file item \"b.dat\" is not of the form remote=local";
-        QTest::newRow("not signed") << "jiny.dll=jiny.dll" << "The file jiny.dll is not listed in the signed update";
+        QTest::newRow("no equals sign") << "b.dat"
+                                        << "The update file item \"b.dat\" is not of the form remote=local";
+        QTest::newRow("not signed") << "jiny.dll=jiny.dll"
+                                    << "The file jiny.dll is not listed in the signed update";
     }
     void refusedItem() {
         QFETCH(QString, soubory);
@@ -223,7 +230,8 @@ private Q_SLOTS:
         QCOMPARE(chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); }), zprava);
         QCOMPARE(obsahslozky(m_slozka.path()), pred);
         QCOMPARE(stazenecesty(), QList<QByteArray>());
-        QCOMPARE(obsahslozky(m_koren->path()).keys(), pred.keys().replaceInStrings(QRegularExpression("^"), "program/"));
+        QCOMPARE(obsahslozky(m_koren->path()).keys(),
+                 pred.keys().replaceInStrings(QRegularExpression("^"), "program/"));
     }
 
     void emptyItemsAreSkipped() {

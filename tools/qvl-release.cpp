@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -58,7 +59,8 @@ int keygen(const QString& soubor) {
     sodium_memzero(tajny, sizeof tajny);
     zapisatomicky(soubor, text);
     sodium_memzero(text.data(), size_t(text.size()));
-    QTextStream(stdout) << QByteArray(reinterpret_cast<const char*>(verejny), sizeof verejny).toBase64() << '\n';
+    QTextStream(stdout) << QByteArray(reinterpret_cast<const char*>(verejny), sizeof verejny).toBase64()
+                        << '\n';
     return 0;
 }
 
@@ -66,15 +68,16 @@ int keygen(const QString& soubor) {
 QStringList souboryvydani(const QString& slozka) {
     QStringList nazvy;
     const QDir koren(QDir(slozka).absolutePath());
-    QDirIterator it(koren.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(koren.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         nazvy.append(koren.relativeFilePath(it.next()));
     nazvy.sort();
     return nazvy;
 }
 
-QByteArray sestavodpoved(const QString& verze, const QString& popis, const QStringList& soubory, quint64 poradi,
-                         const QDate& platnost, const QString& slozka) {
+QByteArray sestavodpoved(const QString& verze, const QString& popis, const QStringList& soubory,
+                         quint64 poradi, const QDate& platnost, const QString& slozka) {
     QByteArray telo;
     QXmlStreamWriter xml(&telo);
     xml.setAutoFormatting(true);
@@ -94,8 +97,9 @@ QByteArray sestavodpoved(const QString& verze, const QString& popis, const QStri
         xml.writeEmptyElement(QStringLiteral("soubor"));
         xml.writeAttribute(QStringLiteral("nazev"), s);
         xml.writeAttribute(QStringLiteral("delka"), QString::number(obsah.size()));
-        xml.writeAttribute(QStringLiteral("sha256"),
-                           QString::fromLatin1(QCryptographicHash::hash(obsah, QCryptographicHash::Sha256).toHex()));
+        xml.writeAttribute(
+            QStringLiteral("sha256"),
+            QString::fromLatin1(QCryptographicHash::hash(obsah, QCryptographicHash::Sha256).toHex()));
     }
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -115,29 +119,37 @@ int sign(const QMap<QString, QString>& volby) {
     const QString verze = volby.value(QStringLiteral("--version"));
     // The program compares versions as text, written the way it writes its own.
     if (!QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d\\.\\d\\d\\.\\d\\d$")).match(verze).hasMatch())
-        throw Chyba(QStringLiteral("--version must be written like 1.02.03.04, as the program writes its own"));
+        throw Chyba(
+            QStringLiteral("--version must be written like 1.02.03.04, as the program writes its own"));
     bool ok = false;
     const quint64 poradi = volby.value(QStringLiteral("--sequence")).toULongLong(&ok);
     if (!ok || poradi == 0)
         throw Chyba(QStringLiteral("--sequence must be a whole number from 1 up"));
-    const QDate platnost = QDate::fromString(volby.value(QStringLiteral("--expires")), QStringLiteral("yyyy-MM-dd"));
+    const QDate platnost =
+        QDate::fromString(volby.value(QStringLiteral("--expires")), QStringLiteral("yyyy-MM-dd"));
     if (!platnost.isValid())
         throw Chyba(QStringLiteral("--expires must be a date written YYYY-MM-DD"));
+    // The program would refuse such a reply at once.
+    if (platnost < QDateTime::currentDateTimeUtc().date())
+        throw Chyba(QStringLiteral("--expires lies in the past"));
 
-    const QByteArray tajny = QByteArray::fromBase64(prectisoubor(volby.value(QStringLiteral("--key"))).trimmed());
+    const QByteArray tajny =
+        QByteArray::fromBase64(prectisoubor(volby.value(QStringLiteral("--key"))).trimmed());
     if (tajny.size() != crypto_sign_SECRETKEYBYTES)
-        throw Chyba(volby.value(QStringLiteral("--key")) + QStringLiteral(": not a secret key of qvl-release keygen"));
+        throw Chyba(volby.value(QStringLiteral("--key")) +
+                    QStringLiteral(": not a secret key of qvl-release keygen"));
 
     const QString vydani = volby.value(QStringLiteral("--files"));
     const QStringList soubory = souboryvydani(vydani);
     if (!soubory.contains(aktualizacniprogram()))
-        throw Chyba(vydani + QStringLiteral(": the new program must lie there under the name ") + aktualizacniprogram());
+        throw Chyba(vydani + QStringLiteral(": the new program must lie there under the name ") +
+                    aktualizacniprogram());
     for (const QString& s : soubory)
         if (s.contains(u';') || s.contains(u'=') || s.contains(QLatin1String("..")))
             throw Chyba(s + QStringLiteral(": a file name of a release may not hold \";\", \"=\" or \"..\""));
 
-    const QByteArray odpoved = sestavodpoved(verze, volby.value(QStringLiteral("--description")), soubory, poradi,
-                                             platnost, vydani);
+    const QByteArray odpoved =
+        sestavodpoved(verze, volby.value(QStringLiteral("--description")), soubory, poradi, platnost, vydani);
     unsigned char podpis[crypto_sign_BYTES];
     crypto_sign_detached(podpis, nullptr, reinterpret_cast<const unsigned char*>(odpoved.constData()),
                          static_cast<unsigned long long>(odpoved.size()),
@@ -152,7 +164,8 @@ int sign(const QMap<QString, QString>& volby) {
     }
     // The reply goes out last, so a client never finds it before the files it lists.
     zapis(cil.filePath(QStringLiteral("qvla.php")), odpoved);
-    zapis(cil.filePath(QStringLiteral("qvla.php.sig")), QByteArray(reinterpret_cast<const char*>(podpis), sizeof podpis));
+    zapis(cil.filePath(QStringLiteral("qvla.php.sig")),
+          QByteArray(reinterpret_cast<const char*>(podpis), sizeof podpis));
     return 0;
 }
 
@@ -171,8 +184,8 @@ int main(int argc, char** argv) {
         if (!argumenty.isEmpty() && argumenty.at(0) == QLatin1String("sign") && argumenty.size() % 2 == 1) {
             QMap<QString, QString> volby;
             for (int i = 1; i < argumenty.size(); i += 2) {
-                static const QStringList zname = {"--key",   "--version", "--sequence", "--expires",
-                                                  "--description", "--files", "--out"};
+                static const QStringList zname = {"--key",         "--version", "--sequence", "--expires",
+                                                  "--description", "--files",   "--out"};
                 if (!zname.contains(argumenty.at(i)) || volby.contains(argumenty.at(i)))
                     return pouziti();
                 volby.insert(argumenty.at(i), argumenty.at(i + 1));

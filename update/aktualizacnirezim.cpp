@@ -31,7 +31,8 @@ void nahradprogram(const QString& program, int cekanims) {
     QThread::msleep(static_cast<unsigned long>(qMax(0, cekanims)));
     const QFileInfo info(program);
     const QString cil = QDir(info.absolutePath()).filePath(hlavniprogram());
-    const QFile::Permissions prava = QFileInfo::exists(cil) ? QFile::permissions(cil) : QFile::permissions(program);
+    const QFile::Permissions prava =
+        QFileInfo::exists(cil) ? QFile::permissions(cil) : QFile::permissions(program);
 
     QTemporaryFile novy(QDir(info.absolutePath()).filePath(QStringLiteral(".qvlnovy.XXXXXX")));
     if (!novy.open())

@@ -15,7 +15,8 @@ namespace {
 
 bool jeloopback(const QUrl& adresa) {
     const QString host = adresa.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
 }
 
 } // namespace
@@ -58,7 +59,8 @@ QByteArray posli(const Tpozadavek& pozadavek) {
     QTimer celkem;
     celkem.setSingleShot(true);
     QTimer hlidka;
-    QObject::connect(&necinnost, &QTimer::timeout, [&] { prerus(QStringLiteral("the server stopped sending")); });
+    QObject::connect(&necinnost, &QTimer::timeout,
+                     [&] { prerus(QStringLiteral("the server stopped sending")); });
     QObject::connect(&celkem, &QTimer::timeout, [&] { prerus(QStringLiteral("the server took too long")); });
     // The thread may be told to stop while it waits for the server.
     QObject::connect(&hlidka, &QTimer::timeout, [&] {
@@ -120,6 +122,7 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         chyba = QStringLiteral("no HTTP reply");
     delete odpoved;
     if (!chyba.isEmpty())
-        throw Chyba(QStringLiteral("Error downloading URL: %1 (%2)").arg(pozadavek.adresa.toDisplayString(), chyba));
+        throw Chyba(
+            QStringLiteral("Error downloading URL: %1 (%2)").arg(pozadavek.adresa.toDisplayString(), chyba));
     return telo;
 }

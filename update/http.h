@@ -15,7 +15,7 @@ struct Tpozadavek {
     QByteArray metoda = "GET";
     QByteArray telo;
     QList<QPair<QByteArray, QByteArray>> hlavicky;
-    qint64 nejvic = -1;    // the body may not grow past this many bytes (-1: no limit)
+    qint64 nejvic = -1;      // the body may not grow past this many bytes (-1: no limit)
     int necinnostms = 30000; // nothing received for this long ends the request
     int celkemms = 60000;    // the whole request ends after this long
     // Receives the body piece by piece and answers an error text that ends the request (empty: go on);

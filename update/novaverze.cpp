@@ -48,7 +48,8 @@ QString souborporadi() {
 Taktualizace vychozinastaveniaktualizace(const QString& program, const QString& updateserver,
                                          const QString& updatekey) {
     Taktualizace n;
-    n.server = bezlomitka(updateserver.trimmed().isEmpty() ? QStringLiteral(QVL_UPDATE_SERVER) : updateserver.trimmed());
+    n.server = bezlomitka(updateserver.trimmed().isEmpty() ? QStringLiteral(QVL_UPDATE_SERVER)
+                                                           : updateserver.trimmed());
     const QString klic = updatekey.trimmed().isEmpty() ? QStringLiteral(QVL_UPDATE_KEY) : updatekey.trimmed();
     n.klic = QByteArray::fromBase64(klic.toLatin1());
     const QFileInfo info(program);

@@ -20,8 +20,8 @@ struct Tnovaverze {
     QString verze;
     QString soubory;
     QString popis;
-    quint64 poradi = 0;                // the release's sequence number, only ever growing
-    QDate platnost;                    // the reply holds through this day (UTC)
+    quint64 poradi = 0;                 // the release's sequence number, only ever growing
+    QDate platnost;                     // the reply holds through this day (UTC)
     QList<Tsouborvydani> seznamsouboru; // every file to download, the new program included
 };
 

@@ -10,7 +10,8 @@
 
 QString popissystemu() {
     const QRegularExpressionMatch cisla =
-        QRegularExpression(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?")).match(QSysInfo::kernelVersion());
+        QRegularExpression(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"))
+            .match(QSysInfo::kernelVersion());
     const QString vydani = QSysInfo::currentCpuArchitecture().endsWith(QLatin1String("64"))
                                ? QStringLiteral("64-bit Edition")
                                : QStringLiteral("32-bit Edition");
@@ -27,8 +28,8 @@ QByteArray kodujformular(const QString& text) {
     QByteArray vysledek;
     for (const char c : text.toUtf8()) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '*' || b == '-' ||
-            b == '.' || b == '_') {
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '*' ||
+            b == '-' || b == '.' || b == '_') {
             vysledek += c;
         } else if (b == ' ') {
             vysledek += '+';
@@ -87,7 +88,9 @@ void odeslihlaseni(const QString& stav, const QString& soubory, const QString& d
         post.necinnostms = nastaveni.necinnostms;
         post.celkemms = nastaveni.dotazms;
         // The reply is read and thrown away; it never needs to be kept.
-        post.data = [](const QByteArray&) { return QString(); };
+        post.data = [](const QByteArray&) {
+            return QString();
+        };
         posli(post);
     } catch (const Chyba&) {
     } catch (const std::exception&) {

@@ -7,16 +7,16 @@
 
 // The usage report sent after an update run: ten name=value lines, in this order.
 struct Thlaseni {
-    QString program;    // the running program file, full path
-    QString soubory;    // the update's soubory, unchanged
-    QString os;         // popissystemu()
-    QString verze;      // the version being replaced, getverzesouboru of the program
+    QString program; // the running program file, full path
+    QString soubory; // the update's soubory, unchanged
+    QString os;      // popissystemu()
+    QString verze;   // the version being replaced, getverzesouboru of the program
     QString iplocal;
     QString uzivatelpc;
     QString pc;
-    QString databaze;   // the database of the open connection
+    QString databaze; // the database of the open connection
     bool isadmin = false;
-    QString status;     // "ok" or the message of the error that stopped the update
+    QString status; // "ok" or the message of the error that stopped the update
 };
 
 // The operating system as "name (Version major.minor, Build n, 64-bit Edition)".

@@ -65,7 +65,8 @@ const Tprvek* prvni(const QList<Tprvek>& prvky, const QString& nazev) {
 
 QString textprvku(const Tprvek& p) {
     if (p.maprvky)
-        throw Chyba(QStringLiteral("The element %1 of the update reply holds elements instead of text").arg(p.nazev));
+        throw Chyba(
+            QStringLiteral("The element %1 of the update reply holds elements instead of text").arg(p.nazev));
     return p.text;
 }
 
@@ -125,9 +126,10 @@ void ctiodpoved(const QByteArray& telo, quint64 nejnizsiporadi, const QDate& dne
         vadna(QStringLiteral("expiry"));
     const QList<Tsouborvydani> seznam = ctiseznam(prvky);
     if (cislo < nejnizsiporadi)
-        throw Chyba(QStringLiteral("The update reply is older (sequence %1) than one accepted before (sequence %2)")
-                        .arg(cislo)
-                        .arg(nejnizsiporadi));
+        throw Chyba(
+            QStringLiteral("The update reply is older (sequence %1) than one accepted before (sequence %2)")
+                .arg(cislo)
+                .arg(nejnizsiporadi));
     if (den < dnes)
         throw Chyba(QStringLiteral("The update reply expired on %1").arg(den.toString(Qt::ISODate)));
     vysledek.poradi = cislo;

@@ -42,9 +42,11 @@ const Tsouborvydani& podepsany(const Tnovaverze& novaver, const QString& nazev) 
 // Downloads one listed file into a new temporary file of the program folder and checks it.
 std::unique_ptr<QTemporaryFile> stahni(const QString& adresa, const Tsouborvydani& vzor,
                                        const Taktualizace& nastaveni, const Tprubehstahovani& prubeh) {
-    auto soubor = std::make_unique<QTemporaryFile>(QDir(nastaveni.programovaslozka).filePath(".qvlstazeni.XXXXXX"));
+    auto soubor =
+        std::make_unique<QTemporaryFile>(QDir(nastaveni.programovaslozka).filePath(".qvlstazeni.XXXXXX"));
     if (!soubor->open())
-        throw Chyba(QDir::toNativeSeparators(soubor->fileTemplate()) + QStringLiteral(": ") + soubor->errorString());
+        throw Chyba(QDir::toNativeSeparators(soubor->fileTemplate()) + QStringLiteral(": ") +
+                    soubor->errorString());
     QCryptographicHash sha(QCryptographicHash::Sha256);
     qint64 prijato = 0;
 
@@ -58,14 +60,16 @@ std::unique_ptr<QTemporaryFile> stahni(const QString& adresa, const Tsouborvydan
         sha.addData(kus);
         prijato += kus.size();
         if (soubor->write(kus) != kus.size())
-            return QDir::toNativeSeparators(soubor->fileName()) + QStringLiteral(": ") + soubor->errorString();
+            return QDir::toNativeSeparators(soubor->fileName()) + QStringLiteral(": ") +
+                   soubor->errorString();
         return {};
     };
     posli(pozadavek);
     if (prijato != vzor.delka || sha.result() != vzor.sha256)
         throw Chyba(QStringLiteral("The downloaded file %1 does not match the signed update").arg(adresa));
     if (!soubor->flush() || ::fsync(soubor->handle()) != 0)
-        throw Chyba(QDir::toNativeSeparators(soubor->fileName()) + QStringLiteral(": ") + soubor->errorString());
+        throw Chyba(QDir::toNativeSeparators(soubor->fileName()) + QStringLiteral(": ") +
+                    soubor->errorString());
     soubor->close();
     return soubor;
 }
@@ -75,8 +79,10 @@ void prejmenuj(Tstazeny& s) {
     const QString slozka = QFileInfo(s.cil).absolutePath();
     if (!QDir().mkpath(slozka))
         throw Chyba(QDir::toNativeSeparators(slozka) + QStringLiteral(": the folder cannot be created"));
-    if (std::rename(QFile::encodeName(s.soubor->fileName()).constData(), QFile::encodeName(s.cil).constData()) != 0)
-        throw Chyba(QDir::toNativeSeparators(s.cil) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (std::rename(QFile::encodeName(s.soubor->fileName()).constData(),
+                    QFile::encodeName(s.cil).constData()) != 0)
+        throw Chyba(QDir::toNativeSeparators(s.cil) + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(std::strerror(errno)));
     s.soubor->setAutoRemove(false);
 }
 
@@ -89,10 +95,12 @@ QList<Tpolozkaaktualizace> rozdelsoubory(const QString& soubory) {
             continue;
         const qsizetype rovnase = kus.indexOf(u'=');
         if (rovnase <= 0 || rovnase == kus.size() - 1)
-            throw Chyba(QStringLiteral("The update file item \"%1\" is not of the form remote=local").arg(kus));
+            throw Chyba(
+                QStringLiteral("The update file item \"%1\" is not of the form remote=local").arg(kus));
         const Tpolozkaaktualizace p{kus.left(rovnase), kus.mid(rovnase + 1)};
         if (opoustislozku(p.mistni))
-            throw Chyba(QStringLiteral("The update file name \"%1\" leaves the program folder").arg(p.mistni));
+            throw Chyba(
+                QStringLiteral("The update file name \"%1\" leaves the program folder").arg(p.mistni));
         polozky.append(p);
     }
     return polozky;
@@ -118,8 +126,9 @@ void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
                                              ? QFile::permissions(cil)
                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                    QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
-        stazene.push_back({stahni(zaklad + p.vzdaleny, podepsany(novaver, p.vzdaleny), nastaveni, prubehstahovani),
-                           cil, prava});
+        stazene.push_back(
+            {stahni(zaklad + p.vzdaleny, podepsany(novaver, p.vzdaleny), nastaveni, prubehstahovani), cil,
+             prava});
     }
 
     for (const Tpolozkaaktualizace& p : polozky) {

@@ -48,7 +48,8 @@ private:
         for (qsizetype i = 1; i < radky.size(); ++i) {
             const qsizetype dvojtecka = radky[i].indexOf(':');
             if (dvojtecka > 0)
-                p.hlavicky.insert(radky[i].left(dvojtecka).trimmed().toLower(), radky[i].mid(dvojtecka + 1).trimmed());
+                p.hlavicky.insert(radky[i].left(dvojtecka).trimmed().toLower(),
+                                  radky[i].mid(dvojtecka + 1).trimmed());
         }
         const qsizetype delka = p.hlavicky.value("content-length", "0").toLongLong();
         if (buffer.size() - (konec + 4) < delka)
@@ -98,11 +99,13 @@ HttpServer::HttpServer() {
     m_obsluha = new HttpObsluha(*this);
     m_obsluha->moveToThread(&m_vlakno);
     m_vlakno.start();
-    QMetaObject::invokeMethod(m_obsluha, [this] { m_port = m_obsluha->posluchej(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_obsluha, [this] { m_port = m_obsluha->posluchej(); }, Qt::BlockingQueuedConnection);
 }
 
 HttpServer::~HttpServer() {
-    QMetaObject::invokeMethod(m_obsluha, [this] { m_obsluha->zastav(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_obsluha, [this] { m_obsluha->zastav(); }, Qt::BlockingQueuedConnection);
     m_vlakno.quit();
     m_vlakno.wait();
     delete m_obsluha;

@@ -20,9 +20,9 @@ class HttpObsluha;
 class HttpServer {
 public:
     enum class Druh {
-        cela,    // the whole answer at once
-        nikdy,   // reads the request and never answers
-        pobytu,  // the headers, then the body one byte per interval
+        cela,   // the whole answer at once
+        nikdy,  // reads the request and never answers
+        pobytu, // the headers, then the body one byte per interval
     };
     struct Odpoved {
         int status = 200;

@@ -12,7 +12,8 @@ QMap<QString, QByteArray> obsahslozky(const QString& slozka) {
     while (it.hasNext()) {
         const QString cesta = it.next();
         QFile f(cesta);
-        obsah.insert(koren.relativeFilePath(cesta), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
+        obsah.insert(koren.relativeFilePath(cesta),
+                     f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
     }
     return obsah;
 }
