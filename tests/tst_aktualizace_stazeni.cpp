@@ -3,6 +3,7 @@
 #include "support/httpserver.h"
 #include "support/obsahslozky.h"
 #include "support/testklice.h"
+#include "update/aktualizace.h"
 #include "update/novaverze.h"
 #include "update/stahovani.h"
 #include "util/chyba.h"
@@ -241,6 +242,46 @@ private Q_SLOTS:
         QCOMPARE(polozky[0].mistni, QStringLiteral("a.dll"));
         QCOMPARE(polozky[1].vzdaleny, QStringLiteral("b"));
         QCOMPARE(polozky[1].mistni, QStringLiteral("c/d.txt"));
+    }
+
+    // The run reports its outcome after the error has been shown, in that order.
+    void runReportsOutcome_data() {
+        QTest::addColumn<QString>("soubory");
+        QTest::addColumn<QString>("stav");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("hlasenesoubory");
+        QTest::newRow("installed") << soubory << "ok" << QByteArray("status=ok")
+                                   << QByteArray("soubory=knihovna.dll%3Da.dll%3Bb.dat%3Ddata%2Fb.dat");
+        QTest::newRow("name leaving the folder")
+            << "b.dat=../x"
+            << "The update file name \"../x\" leaves the program folder"
+            << QByteArray("status=The+update+file+name+%22..%2Fx%22+leaves+the+program+folder")
+            << QByteArray("soubory=b.dat%3D..%2Fx");
+    }
+    void runReportsOutcome() {
+        QFETCH(QString, soubory);
+        QFETCH(QString, stav);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, hlasenesoubory);
+        m_server->nastav("/data/qvl/logqvl.php", "ok");
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        QStringList udalosti;
+        const QString vysledek =
+            provedaktualizaci(novaver, m_nastaveni, "qvl", {}, [&](const QString& zprava) {
+                udalosti.append("box: " + zprava);
+                udalosti.append(QString::number(m_server->pozadavky().size()));
+            });
+        QCOMPARE(vysledek, stav);
+        const QList<HttpServer::Pozadavek> pozadavky = m_server->pozadavky();
+        QCOMPARE(pozadavky.last().cesta, QByteArray("/data/qvl/logqvl.php"));
+        QVERIFY2(pozadavky.last().telo.endsWith("&isadmin=-1&" + status) ||
+                     pozadavky.last().telo.endsWith("&isadmin=0&" + status),
+                 pozadavky.last().telo.constData());
+        QVERIFY(pozadavky.last().telo.contains("&" + hlasenesoubory + "&"));
+        if (stav == "ok")
+            QCOMPARE(udalosti, QStringList());
+        else
+            QCOMPARE(udalosti, (QStringList{"box: " + stav, "2"}));
     }
 
     void readOnlyFolderFailsAtFirstCopy() {

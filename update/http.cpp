@@ -44,7 +44,13 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         odpoved->abort();
     };
 
+    const QString delsi = QStringLiteral("the reply is longer than %1 bytes").arg(pozadavek.nejvic);
     auto prijmi = [&](const QByteArray& kus) {
+        prijato += kus.size();
+        if (pozadavek.nejvic >= 0 && prijato > pozadavek.nejvic) {
+            prerus(delsi);
+            return;
+        }
         if (!pozadavek.data) {
             telo += kus;
             return;
@@ -70,13 +76,7 @@ QByteArray posli(const Tpozadavek& pozadavek) {
 
     QObject::connect(odpoved, &QNetworkReply::readyRead, [&] {
         necinnost.start();
-        const QByteArray kus = odpoved->readAll();
-        prijato += kus.size();
-        if (pozadavek.nejvic >= 0 && prijato > pozadavek.nejvic) {
-            prerus(QStringLiteral("the reply is longer than %1 bytes").arg(pozadavek.nejvic));
-            return;
-        }
-        prijmi(kus);
+        prijmi(odpoved->readAll());
     });
     QObject::connect(odpoved, &QNetworkReply::downloadProgress, [&](qint64 hotovo, qint64 celkove) {
         necinnost.start();
@@ -93,7 +93,7 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         }
         const QVariant delka = odpoved->header(QNetworkRequest::ContentLengthHeader);
         if (pozadavek.nejvic >= 0 && delka.isValid() && delka.toLongLong() > pozadavek.nejvic)
-            prerus(QStringLiteral("the reply is longer than %1 bytes").arg(pozadavek.nejvic));
+            prerus(delsi);
     });
     QObject::connect(odpoved, &QNetworkReply::finished, &smycka, &QEventLoop::quit);
 
@@ -104,14 +104,8 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         smycka.exec();
 
     // What is left after the last readyRead, if the reply finished without one.
-    if (chyba.isEmpty() && odpoved->bytesAvailable() > 0) {
-        const QByteArray kus = odpoved->readAll();
-        prijato += kus.size();
-        if (pozadavek.nejvic >= 0 && prijato > pozadavek.nejvic)
-            chyba = QStringLiteral("the reply is longer than %1 bytes").arg(pozadavek.nejvic);
-        else
-            prijmi(kus);
-    }
+    if (chyba.isEmpty() && odpoved->bytesAvailable() > 0)
+        prijmi(odpoved->readAll());
 
     const int status = odpoved->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (chyba.isEmpty() && status != 0 && (status < 200 || status > 299))
