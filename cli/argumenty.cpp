@@ -31,9 +31,9 @@ QString napoveda() {
         "  copy-to CONNECTION         copy the whole registry into the empty database CONNECTION names\n"
         "\n"
         "Options:\n"
-        "  --folder DIR               program folder whose connection file and settings are used\n"
-        "                             (default: the folder of qvlctl)\n"
-        "  --connection STRING        connection string to use instead of the connection file\n"
+        "  --folder DIR               program folder whose connection file and local settings are\n"
+        "                             used (default: the folder of qvlctl)\n"
+        "  --connection STRING        connection string to use instead of the folder's connection file\n"
         "  --user NAME                stamp written rows with this user (asks for the PIN when user\n"
         "                             management is on; read from standard input when it is no terminal)\n"
         "  -h, --help                 this text\n"
@@ -78,8 +78,6 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
     a.connection = parser.value(connection);
     a.uzivatel = parser.value(uzivatel);
     a.into = parser.value(into);
-    if (parser.isSet(slozka) && parser.isSet(connection))
-        throw Chybapouziti(QStringLiteral("--folder and --connection exclude each other."));
 
     QStringList pozice = parser.positionalArguments();
     if (pozice.isEmpty())
