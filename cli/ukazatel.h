@@ -21,7 +21,7 @@ public:
     // Ends the line, so that messages after it start on a line of their own.
     void konec();
 
-    // The line as it would be drawn, for the numbers given (visible for tests).
+    // The line drawn for the numbers given.
     static QString radek(const QString& popis, qint64 bajtu, qint64 celkembajtu, qint64 souboru,
                          qint64 celkemsouboru, qint64 milisekund);
 
