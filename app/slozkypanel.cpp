@@ -81,6 +81,8 @@ Tslozkypanel::~Tslozkypanel() = default;
 void Tslozkypanel::vytvorgridy() {
     auto* rozlozeni = new QVBoxLayout(this);
     rozlozeni->setContentsMargins(0, 0, 0, 0);
+    rozlozeni->setSpacing(2);
+    vytvorhledani(rozlozeni);
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setObjectName("Splitter1");
     Splitter1->setHandleWidth(3);

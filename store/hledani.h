@@ -12,6 +12,7 @@ struct Nalez {
     QString slozka;
     QString nazevsouboru;
     qint64 id = 0;
+    qint64 idslozky = 0;
 };
 
 // The statement of hledej: files whose name or description contains :pnazevsouboru and :ppopis (both
@@ -19,5 +20,6 @@ struct Nalez {
 QString prikazhledani(Connection1& spojeni);
 
 // Every file whose name or description contains text, letter case ignored and accents kept apart as the
-// Czech collation compares; one statement the database answers. An empty text finds nothing. Throws Chyba.
-QList<Nalez> hledej(Connection1& spojeni, const QString& text);
+// Czech collation compares; one statement the database answers. An empty text finds nothing; nejvice
+// stops after that many files (all of them when negative). Throws Chyba.
+QList<Nalez> hledej(Connection1& spojeni, const QString& text, int nejvice = -1);
