@@ -26,10 +26,11 @@ QString Tikonysouboru::type(const QFileInfo& info) const {
 }
 
 void nastavdialogbezcteni(QFileDialog* dialog) {
-    // The dialog owns no provider: one for the whole program.
-    static Tikonysouboru ikony;
+    // The dialog owns no provider: one for the whole program, kept until its end (its icons must not
+    // outlive the application object).
+    static Tikonysouboru* ikony = new Tikonysouboru;
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog->setOption(QFileDialog::DontResolveSymlinks);
-    dialog->setIconProvider(&ikony);
+    dialog->setIconProvider(ikony);
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -147,7 +148,10 @@ void zkontrolujnastaveni(const QString& slozka, const QStringList& verze, Nalez&
         return;
     }
     const QString text = zsnidat(f.readAll()).text();
-    if (!verze.contains(text)) {
+    QStringList cekane;
+    for (const QString& v : verze)
+        cekane << Tinisoubor(v).text();
+    if (!cekane.contains(text)) {
         ++nalez.useknute;
         nalez.popis << QStringLiteral("qvl.sni holds %1 characters of neither version").arg(text.size());
     }
