@@ -109,6 +109,7 @@ void Connection1::pripoj(const QString& nazev) {
     m_dialekt->nastavpripojeni(m_db, nazev);
     if (!m_db.open())
         throw Chyba(m_db.lastError().text());
+    m_zavreno = false;
     try {
         m_dialekt->popripojeni(m_db);
         if (m_relace)
@@ -120,6 +121,7 @@ void Connection1::pripoj(const QString& nazev) {
 }
 
 void Connection1::close() {
+    m_zavreno = true;
     if (m_db.isOpen())
         m_db.close();
 }
@@ -210,7 +212,8 @@ bool Connection1::jesouboremdatabaze(const QString& cesta) const {
 }
 
 bool Connection1::ztraceno() const {
-    return m_otevreno && m_dialekt && m_dialekt->ztraceno(m_db);
+    // Qt closes a connection whose server has gone on its own; libpq marks it bad.
+    return m_otevreno && !m_zavreno && m_dialekt && (!m_db.isOpen() || m_dialekt->ztraceno(m_db));
 }
 
 void Connection1::obnovspojeni() {

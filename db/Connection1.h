@@ -72,4 +72,6 @@ private:
     QString m_databaze;
     bool m_relace = false;
     bool m_otevreno = false;
+    // Closed on purpose, not lost.
+    bool m_zavreno = false;
 };

@@ -51,7 +51,7 @@ void DialektPostgreSql::nastavpripojeni(QSqlDatabase& db, const QString& nazev) 
 }
 
 bool DialektPostgreSql::ztraceno(const QSqlDatabase& db) const {
-    if (!db.isOpen() || !db.driver())
+    if (!db.driver())
         return false;
     const QVariant h = db.driver()->handle();
     const char* typ = h.typeName();

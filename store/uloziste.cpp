@@ -149,6 +149,10 @@ void Uloziste::shrink() {
 }
 
 void Uloziste::vratmisto(const std::function<void()>& zapis) {
+    // First what is stored already goes into the database proper: a failed write then leaves only its own
+    // frames behind, which can be dropped even when the disk is full.
+    if (!m_spojeni.dialekt().transakceotevrena(m_spojeni.db()))
+        m_spojeni.dialekt().uvolnimisto(m_spojeni.db());
     try {
         zapis();
     } catch (...) {
