@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QQueue>
 
 namespace {
@@ -102,13 +102,27 @@ Hlaseni::Vstup Hlaseni::prompt(const QString& caption, const QString& label, con
     return vstup;
 }
 
-void Hlaseni::setRodic(QWidget* r) { stav().rodic = r; }
-void Hlaseni::setTestovaciRezim(bool zapnuto) { stav().testovaci = zapnuto; }
-bool Hlaseni::testovaciRezim() { return stav().testovaci; }
-void Hlaseni::pripravOdpoved(Odpoved odpoved) { stav().odpovedi.enqueue(odpoved); }
-void Hlaseni::pripravVstup(bool ok, const QString& text) { stav().vstupy.enqueue({ok, text}); }
-void Hlaseni::pripravVolbu(int tlacitko) { stav().volby.enqueue(tlacitko); }
-QList<Hlaseni::Zaznam> Hlaseni::zaznamy() { return stav().zaznamy; }
+void Hlaseni::setRodic(QWidget* r) {
+    stav().rodic = r;
+}
+void Hlaseni::setTestovaciRezim(bool zapnuto) {
+    stav().testovaci = zapnuto;
+}
+bool Hlaseni::testovaciRezim() {
+    return stav().testovaci;
+}
+void Hlaseni::pripravOdpoved(Odpoved odpoved) {
+    stav().odpovedi.enqueue(odpoved);
+}
+void Hlaseni::pripravVstup(bool ok, const QString& text) {
+    stav().vstupy.enqueue({ok, text});
+}
+void Hlaseni::pripravVolbu(int tlacitko) {
+    stav().volby.enqueue(tlacitko);
+}
+QList<Hlaseni::Zaznam> Hlaseni::zaznamy() {
+    return stav().zaznamy;
+}
 
 void Hlaseni::vycisti() {
     stav().odpovedi.clear();

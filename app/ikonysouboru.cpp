@@ -15,7 +15,8 @@ QIcon Tikonysouboru::icon(const QFileInfo& info) const {
     if (info.isDir())
         return QFileIconProvider::icon(Folder);
     const QMimeType typ = typpodlenazvu(info);
-    return QIcon::fromTheme(typ.iconName(), QIcon::fromTheme(typ.genericIconName(), QFileIconProvider::icon(File)));
+    return QIcon::fromTheme(typ.iconName(),
+                            QIcon::fromTheme(typ.genericIconName(), QFileIconProvider::icon(File)));
 }
 
 QString Tikonysouboru::type(const QFileInfo& info) const {

@@ -2,12 +2,12 @@
 #include "app/slozkypanel.h"
 
 #include "app/Hlaseni.h"
-#include "app/ikonysouboru.h"
 #include "app/Tdm.h"
+#include "app/ikonysouboru.h"
 #include "app/okno.h"
-#include "db/Connection1.h"
 #include "app/seznam.h"
 #include "app/sloupce.h"
+#include "db/Connection1.h"
 #include "store/pridavani.h"
 #include "store/uloziste.h"
 #include "users/tuzivatel.h"
@@ -141,8 +141,9 @@ void Tslozkypanel::pridatsoubor() {
         if (!soubory.isEmpty())
             m_okno.setStatus(message(21));
         // The folder is the one chosen when the command began: the window does not take input meanwhile.
-        const Zmena zmena = m_okno.uloziste().pridejsoubory(idslozky, soubory, aktualniuzivatel().jmeno, prava,
-                                                            [](const QString&) { nechokno(0, 0); }, nechokno);
+        const Zmena zmena = m_okno.uloziste().pridejsoubory(
+            idslozky, soubory, aktualniuzivatel().jmeno, prava, [](const QString&) { nechokno(0, 0); },
+            nechokno);
         obnov(zmena);
     }
     zamceni.hotovo();

@@ -214,9 +214,10 @@ QString Dialekt::prikazvlozsouboru(bool sprava) const {
             "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,prava,datasouboru) "
             "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pprava,:pdatasouboru) "
             "returning id");
-    return QStringLiteral("insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
-                          "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru) "
-                          "returning id");
+    return QStringLiteral(
+        "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
+        "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru) "
+        "returning id");
 }
 
 QString Dialekt::prikazzamceni(const QString& tabulka) const {

@@ -122,9 +122,11 @@ public:
     // Replaces the content of the file idsouboru with what zdroj yields from its current position to its
     // end. Runs inside the transaction open on db, if any, so the caller can make a row and its content one
     // unit; otherwise in one of its own. Throws Chyba with the database's or device's message.
-    virtual void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const = 0;
+    virtual void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                           const Prubeh& prubeh) const = 0;
     // Writes the content of the file idsouboru to cil. A file without content writes nothing.
-    virtual void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const = 0;
+    virtual void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                            const Prubeh& prubeh) const = 0;
     // The size of the file's stored content in bytes (0 when it has none).
     virtual qint64 velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const;
 

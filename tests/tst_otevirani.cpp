@@ -787,6 +787,13 @@ private Q_SLOTS:
         QCOMPARE(radky.join("|"), soubory);
         QCOMPARE(o.radkubaru(), vbaru);
         QCOMPARE(QFile::exists(kopie), vbaru == 1);
+        if (vbaru == 1) {
+            // Undecided is not lost: the copy waits in the bar until the user throws it away.
+            Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ne);
+            QVERIFY(o.klikninabar("sdílený.txt", "editacezahodb"));
+            QCOMPARE(o.radkubaru(), 0);
+            QVERIFY(!QFile::exists(kopie));
+        }
     }
 
     // Closing the window asks about each changed copy, writes back on Yes, and removes every copy and the
