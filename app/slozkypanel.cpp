@@ -150,8 +150,7 @@ void Tslozkypanel::vytvorfiltry() {
     for (Seznam* seznam : {m_slozkyq, m_souboryq})
         connect(
             seznam->model(), &Teditovatelnymodel::chybazapisu, this,
-            [this](const QString& zprava) { m_okno.proved([&] { throw Chyba(zprava); }); },
-            Qt::QueuedConnection);
+            [this](const QString& zprava) { m_okno.proved([&] { throw Chyba(zprava); }); }, Qt::QueuedConnection);
 
     slozkyfiltr = pridejfiltry(slozkygrid, m_slozkyq->proxy(), "slozkyfiltr");
     souboryfiltr = pridejfiltry(souborygrid, m_souboryq->proxy(), "souboryfiltr");
@@ -175,8 +174,7 @@ void Tslozkypanel::vytvorpopup() {
         QAction* a = menu->addAction(text);
         a->setObjectName(nazev);
         a->setIconText(text);
-        connect(a, &QAction::triggered, this,
-                [this, obsluha] { m_okno.proved([this, obsluha] { (this->*obsluha)(); }); });
+        connect(a, &QAction::triggered, this, [this, obsluha] { m_okno.proved([this, obsluha] { (this->*obsluha)(); }); });
     };
     auto akce = [this](std::initializer_list<const char*> nazvy) {
         QList<QAction*> seznam;
@@ -194,8 +192,7 @@ void Tslozkypanel::vytvorpopup() {
     souborypopup = popup("souborypopup", souborygrid);
     souborypopup->addAction(m_okno.akce("otevritsoubora"));
     souborypopup->addSeparator();
-    souborypopup->addActions(
-        akce({"pridatsoubora", "odstranitsoubora", "odstranitsouborya", "ulozitsouborjakoa"}));
+    souborypopup->addActions(akce({"pridatsoubora", "odstranitsoubora", "odstranitsouborya", "ulozitsouborjakoa"}));
     souborypopup->addSeparator();
     souborypopup->addAction(m_okno.akce("aktualizovatsouborya"));
     vlastni(souborypopup, "vbrsloupc2", &Tslozkypanel::vbrsloupc2);
@@ -217,9 +214,8 @@ void Tslozkypanel::otevriseznamy() {
 void Tslozkypanel::otevrisoubory() {
     const qint64 idslozky = idaktualni(m_slozkyq, slozkygrid);
     // With no current folder the list is empty: no row's idslozky equals NULL.
-    m_souboryq->otevri(
-        m_okno.connection(),
-        {{":id", idslozky > 0 ? QVariant(idslozky) : QVariant(QMetaType(QMetaType::LongLong))}});
+    m_souboryq->otevri(m_okno.connection(),
+                       {{":id", idslozky > 0 ? QVariant(idslozky) : QVariant(QMetaType(QMetaType::LongLong))}});
     if (const qint64 id = prvniid(m_souboryq))
         prejdinasoubor(id);
     Q_EMIT zmenaradku();

@@ -88,9 +88,7 @@ Tuzivatelepanel::Tuzivatelepanel(Tokno& okno, QWidget* parent) : QWidget(parent)
     odstranit->setIconText(text);
 
     auto proved = [this](void (Tuzivatelepanel::*obsluha)()) {
-        return [this, obsluha] {
-            m_okno.proved([this, obsluha] { (this->*obsluha)(); });
-        };
+        return [this, obsluha] { m_okno.proved([this, obsluha] { (this->*obsluha)(); }); };
     };
     connect(odstranit, &QAction::triggered, this, proved(&Tuzivatelepanel::odstranituivatele1Click));
     connect(ugrid, &QAbstractItemView::doubleClicked, this, proved(&Tuzivatelepanel::ugridDblClick));
