@@ -10,6 +10,7 @@
 #include "db/Connection1.h"
 #include "store/pridavani.h"
 #include "store/uloziste.h"
+#include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
 
 #include <QCoreApplication>
@@ -47,17 +48,6 @@ private:
     QTableView* m_grid;
     bool m_hotovo = false;
 };
-
-// Spaces and control characters (everything up to U+0020) off both ends.
-QString orizni(const QString& text) {
-    qsizetype zacatek = 0;
-    qsizetype konec = text.size();
-    while (zacatek < konec && text.at(zacatek).unicode() <= 0x20)
-        ++zacatek;
-    while (konec > zacatek && text.at(konec - 1).unicode() <= 0x20)
-        --konec;
-    return text.mid(zacatek, konec - zacatek);
-}
 
 bool potvrzeno(const QString& otazka) {
     return Hlaseni::show(otazka, message(3), Hlaseni::Druh::otazka) != Hlaseni::Odpoved::ne;

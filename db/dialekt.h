@@ -114,6 +114,13 @@ public:
     virtual QString prikazvlozsouboru(bool sprava) const;
     // The expression that appends :ppoznamka to the note column.
     virtual QString pripojpoznamku() const = 0;
+    // The condition that the text column sloupec contains the text bound as parametr, letter case ignored
+    // and accents kept apart as the Czech collation compares. No engine takes LIKE for it: SQLite's LIKE
+    // folds ASCII only, and PostgreSQL refuses it on a nondeterministic collation.
+    virtual QString obsahuje(const QString& sloupec, const QString& parametr) const = 0;
+    // Statements run before (zapnout) and after inserts that give the key column of tabulka its value, as
+    // copying a whole registry does; none where the engine takes a given id as it is.
+    virtual QStringList prikazyvlastniid(const QString& tabulka, bool zapnout) const;
 
     // --- transactions and contents ---
     // Whether a transaction is open on db; false where the engine cannot tell (the transaction guard
