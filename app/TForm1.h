@@ -118,6 +118,8 @@ public:
     // Runs one command or handler; an error it throws is shown in the standard error display and ends
     // only that command.
     void proved(const std::function<void()>& f) override;
+    // Opens the connection again when the server has ended it, re-reading the lists on their rows.
+    void obnovspojeni();
 
     QAction* akce(const char* nazev) const override;
     void vlozlistu(QWidget* lista) override;

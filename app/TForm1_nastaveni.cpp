@@ -1,5 +1,7 @@
 #include "app/TForm1.h"
 
+#include "app/Hlaseni.h"
+
 #include "app/Tdm.h"
 #include "app/nastavenipanel.h"
 #include "app/qtpreklad.h"
@@ -50,8 +52,9 @@ void TForm1::ulozini() {
     uvolninastaveni();
     try {
         ulozinastaveni(m_programovaslozka, ulozit);
-    } catch (const Chyba&) {
-        // Nothing is reported: the settings of the previous run stay on disk.
+    } catch (const Chyba& e) {
+        // The settings of the previous run stay on disk; the user learns that this run's are lost.
+        Hlaseni::show(message(62) + u'\n' + e.zprava(), message(0), Hlaseni::Druh::chyba);
     }
 }
 
@@ -117,8 +120,9 @@ void TForm1::zapisrozlozeni() {
         return;
     try {
         m_posini.rozlozeni->zapis(m_posini.cesta);
-    } catch (const Chyba&) {
-        // A layout that cannot be written leaves the last one; nothing is reported at the end of a run.
+    } catch (const Chyba& e) {
+        // The last layout stays on disk.
+        Hlaseni::show(message(63) + u'\n' + e.zprava(), message(0), Hlaseni::Druh::chyba);
     }
     m_posini.zapsat = false;
 }

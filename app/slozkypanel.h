@@ -129,6 +129,7 @@ private:
     QTableView* grid(const QString& nazev) const;
     QLineEdit* hlavnifiltr(QTableView* grid) const;
     QFileDialog* dialogsouboru();
+    QStringList bezdatabaze(const QStringList& soubory);
     QString vyberulozeni(const QString& nazev);
     Otevrenekopie* kopie();
     void dokoncikopii(int klic);

@@ -3,9 +3,11 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/ikonysouboru.h"
 #include "app/okno.h"
 #include "app/seznam.h"
 #include "app/sloupce.h"
+#include "db/Connection1.h"
 #include "store/pridavani.h"
 #include "store/uloziste.h"
 #include "users/prihlaseni.h"
@@ -95,8 +97,22 @@ QFileDialog* Tslozkypanel::dialogsouboru() {
         souboryDialog->setFileMode(QFileDialog::ExistingFiles);
         souboryDialog->setAcceptMode(QFileDialog::AcceptOpen);
         souboryDialog->setSizeGripEnabled(true);
+        nastavdialogbezcteni(souboryDialog);
     }
     return souboryDialog;
+}
+
+// The files without the open database's own, each refused with a message: reading them through a second
+// descriptor would drop the process's locks on the database.
+QStringList Tslozkypanel::bezdatabaze(const QStringList& soubory) {
+    QStringList zbyle;
+    for (const QString& cesta : soubory) {
+        if (m_okno.connection().jesouboremdatabaze(cesta))
+            Hlaseni::show(message(61), message(2), Hlaseni::Druh::varovani);
+        else
+            zbyle << cesta;
+    }
+    return zbyle;
 }
 
 void Tslozkypanel::pridatsoubor() {
@@ -111,7 +127,7 @@ void Tslozkypanel::pridatsoubor() {
 
     QFileDialog* dialog = dialogsouboru();
     if (dialog->exec() == QDialog::Accepted) {
-        const QStringList soubory = dialog->selectedFiles();
+        const QStringList soubory = bezdatabaze(dialog->selectedFiles());
         if (!soubory.isEmpty())
             m_okno.setStatus(message(21));
         // The folder is the one chosen when the command began: the window does not take input meanwhile.
@@ -136,10 +152,12 @@ void Tslozkypanel::dropfiletargetDrop(const QStringList& soubory) {
     for (const QString& nazev : soubory) {
         const QString cesta = orizni(nazev);
         const QFileInfo info(cesta);
-        if (info.isAbsolute() && info.isFile())
-            seznam << cesta;
-        else
+        if (!info.isAbsolute() || !info.isFile())
             Hlaseni::show(message(34), message(0), Hlaseni::Druh::varovani);
+        else if (m_okno.connection().jesouboremdatabaze(cesta))
+            Hlaseni::show(message(61), message(2), Hlaseni::Druh::varovani);
+        else
+            seznam << cesta;
     }
     m_okno.setStatus(message(21));
     m_poslednipridany = 0;

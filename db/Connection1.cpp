@@ -2,8 +2,10 @@
 
 #include "util/chyba.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QUuid>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +109,7 @@ void Connection1::pripoj(const QString& nazev) {
     m_dialekt->nastavpripojeni(m_db, nazev);
     if (!m_db.open())
         throw Chyba(m_db.lastError().text());
+    m_zavreno = false;
     try {
         m_dialekt->popripojeni(m_db);
         if (m_relace)
@@ -118,6 +121,7 @@ void Connection1::pripoj(const QString& nazev) {
 }
 
 void Connection1::close() {
+    m_zavreno = true;
     if (m_db.isOpen())
         m_db.close();
 }
@@ -190,6 +194,33 @@ void Connection1::sessionSetup() {
         throw Chyba(QStringLiteral("There is no open database connection."));
     m_dialekt->nastavrelaci(m_db);
     m_relace = true;
+}
+
+bool Connection1::jesouboremdatabaze(const QString& cesta) const {
+    if (!m_dialekt || !m_db.isOpen())
+        return false;
+    struct stat soubor {};
+    if (::stat(QFile::encodeName(cesta).constData(), &soubor) != 0)
+        return false;
+    for (const QString& s : m_dialekt->souborydatabaze(m_db)) {
+        struct stat databaze {};
+        if (::stat(QFile::encodeName(s).constData(), &databaze) == 0 && databaze.st_dev == soubor.st_dev &&
+            databaze.st_ino == soubor.st_ino)
+            return true;
+    }
+    return false;
+}
+
+bool Connection1::ztraceno() const {
+    // Qt closes a connection whose server has gone on its own; libpq marks it bad.
+    return m_otevreno && !m_zavreno && m_dialekt && (!m_db.isOpen() || m_dialekt->ztraceno(m_db));
+}
+
+void Connection1::obnovspojeni() {
+    if (!ztraceno())
+        return;
+    m_db.close();
+    pripoj(m_databaze == m_dialekt->vychozidatabaze() ? QString() : m_databaze);
 }
 
 void Connection1::ulozobsah(qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {

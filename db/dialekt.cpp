@@ -13,17 +13,35 @@
 
 namespace sql {
 
+namespace {
+std::function<void()>& sondaprikazu() {
+    static std::function<void()> s;
+    return s;
+}
+} // namespace
+
+void nastavsondu(std::function<void()> s) {
+    sondaprikazu() = std::move(s);
+}
+
+void sonda() {
+    if (sondaprikazu())
+        sondaprikazu()();
+}
+
 void priprav(QSqlQuery& q, const QString& prikaz) {
     if (!q.prepare(prikaz))
         throw Chyba(q.lastError().text());
 }
 
 void proved(QSqlQuery& q) {
+    sonda();
     if (!q.exec())
         throw Chyba(q.lastError().text());
 }
 
 void provedprikaz(QSqlDatabase& db, const QString& prikaz) {
+    sonda();
     QSqlQuery q(db);
     if (!q.exec(prikaz))
         throw Chyba(q.lastError().text());
@@ -76,6 +94,16 @@ void Dialekt::zkontrolujtabulku(const QString& tabulka) {
 }
 
 void Dialekt::popripojeni(QSqlDatabase&) const {}
+
+void Dialekt::uvolnimisto(QSqlDatabase&) const {}
+
+QStringList Dialekt::souborydatabaze(const QSqlDatabase&) const {
+    return {};
+}
+
+bool Dialekt::ztraceno(const QSqlDatabase&) const {
+    return false;
+}
 
 void Dialekt::nastavrelaci(QSqlDatabase& db) const {
     for (const QString& prikaz : prikazyrelace())
@@ -186,9 +214,10 @@ QString Dialekt::prikazvlozsouboru(bool sprava) const {
             "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,prava,datasouboru) "
             "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pprava,:pdatasouboru) "
             "returning id");
-    return QStringLiteral("insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
-                          "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru) "
-                          "returning id");
+    return QStringLiteral(
+        "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
+        "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru) "
+        "returning id");
 }
 
 QString Dialekt::prikazzamceni(const QString& tabulka) const {

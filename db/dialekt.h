@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -55,6 +56,14 @@ public:
     virtual QStringList prikazyrelace() const = 0;
     // Runs the session set-up on db.
     virtual void nastavrelaci(QSqlDatabase& db) const;
+    // Gives back the space a failed write took outside the database proper (SQLite's write-ahead file);
+    // nothing where the server looks after it. Never throws.
+    virtual void uvolnimisto(QSqlDatabase& db) const;
+    // The files on this machine that make up the open database db (an embedded engine's database file and
+    // its journals); none for a server.
+    virtual QStringList souborydatabaze(const QSqlDatabase& db) const;
+    // Whether the server has ended the open connection db; false where the engine cannot tell.
+    virtual bool ztraceno(const QSqlDatabase& db) const;
     // The statement that switches an open connection to another database, or empty when this engine
     // switches by connecting again.
     virtual QString prikazprepnuti(const QString& nazev) const;
@@ -146,4 +155,9 @@ void proved(QSqlQuery& q);
 void provedprikaz(QSqlDatabase& db, const QString& prikaz);
 // Splits a script of the program at ";" ending a line; the scripts hold no other ";".
 QStringList rozdelskript(const QString& skript);
+// For tests of a lost server: sonda is called before every statement of a store operation is sent (the
+// transaction's begin and commit included), so a test can end the session at each boundary. None in the
+// program.
+void nastavsondu(std::function<void()> sonda);
+void sonda();
 } // namespace sql

@@ -118,6 +118,21 @@ QStringList DialektSqlite::prikazyrelace() const {
             QStringLiteral("PRAGMA busy_timeout=10000")};
 }
 
+QStringList DialektSqlite::souborydatabaze(const QSqlDatabase& db) const {
+    const QString soubor = db.databaseName();
+    if (soubor.isEmpty() || soubor == QLatin1String(":memory:"))
+        return {};
+    return {soubor, soubor + QStringLiteral("-wal"), soubor + QStringLiteral("-shm"),
+            soubor + QStringLiteral("-journal")};
+}
+
+void DialektSqlite::uvolnimisto(QSqlDatabase& db) const {
+    // The frames of a rolled-back write stay in the write-ahead file, at its full size, until the last
+    // connection closes; truncating it now leaves room for the settings at the end of the run.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 QString DialektSqlite::skutecnynazev(QSqlDatabase&, const QString& nazev) const {
     const QString soubor = soubordatabaze(nazev);
     return soubor.isEmpty() ? nazev : QFileInfo(soubor).fileName().chopped(pripona.size());

@@ -53,6 +53,7 @@ public:
     QString ovladac() const override;
     void nastavpripojeni(QSqlDatabase& db, const QString& nazev) const override;
     QStringList prikazyrelace() const override;
+    bool ztraceno(const QSqlDatabase& db) const override;
     QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const override;
     QString dotazexistence() const override;
     QStringList prikazyvytvoreni(const QString& nazev, const QString& connectionString,
@@ -90,6 +91,8 @@ public:
     void nastavpripojeni(QSqlDatabase& db, const QString& nazev) const override;
     void popripojeni(QSqlDatabase& db) const override;
     QStringList prikazyrelace() const override;
+    QStringList souborydatabaze(const QSqlDatabase& db) const override;
+    void uvolnimisto(QSqlDatabase& db) const override;
     QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const override;
     QString dotazexistence() const override;
     bool databazeexistuje(QSqlDatabase& db, const QString& nazev) const override;

@@ -55,6 +55,7 @@ void priprav(QSqlQuery& q, const QString& prikaz) {
 }
 
 void proved(QSqlQuery& q) {
+    sql::sonda();
     if (!q.exec())
         throw Chyba(q.lastError().text());
 }

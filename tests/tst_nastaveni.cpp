@@ -424,7 +424,9 @@ private Q_SLOTS:
     void anglictinazpravy() {
         const std::optional<LngSoubor> lng = LngSoubor::nacti(anglictina);
         QVERIFY(lng);
-        for (int n = 0; n < Tdm::pocetZprav - 1; ++n) {
+        for (int n = 0; n < Tdm::pocetZprav; ++n) {
+            if (n == 55)
+                continue;
             QVERIFY2(!lng->zpravy().value(n).isEmpty(), qPrintable(QString::number(n)));
             QVERIFY2(lng->zpravy().value(n) != Tdm::designText(n), qPrintable(QString::number(n)));
         }

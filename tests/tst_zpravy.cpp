@@ -54,7 +54,8 @@ private Q_SLOTS:
         QTest::newRow("53") << 53 << "stahování souboru";
         QTest::newRow("54") << 54 << "stahování dokončeno";
         QTest::newRow("55 empty") << 55 << "";
-        QTest::newRow("56 past the end") << 56 << "";
+        QTest::newRow("56") << 56 << "Soubor mezitím v databázi změnil jiný uživatel. Co chcete udělat se svými změnami?";
+        QTest::newRow("65 past the end") << 65 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -80,10 +81,11 @@ private Q_SLOTS:
         QCOMPARE(message(0), QStringLiteral("chyba"));
     }
 
-    // The shape of the whole table: 56 entries, only the last one empty, single lines without escape codes
+    // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
+    // after them; only entry 55 empty, single lines without escape codes
     // or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 56);
+        QCOMPARE(Tdm::pocetZprav, 65);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -96,7 +98,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("56") << 56;
+        QTest::newRow("65") << 65;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
