@@ -54,7 +54,9 @@ private Q_SLOTS:
         QTest::newRow("53") << 53 << "stahování souboru";
         QTest::newRow("54") << 54 << "stahování dokončeno";
         QTest::newRow("55 empty") << 55 << "";
-        QTest::newRow("56 past the end") << 56 << "";
+        QTest::newRow("56 settings unreadable")
+            << 56 << "Soubor s nastavením nelze přečíst, platí výchozí nastavení a správa uživatelů je zapnutá:";
+        QTest::newRow("57 past the end") << 57 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -80,10 +82,10 @@ private Q_SLOTS:
         QCOMPARE(message(0), QStringLiteral("chyba"));
     }
 
-    // The shape of the whole table: 56 entries, only the last one empty, single lines without escape codes
-    // or stray white space at either end.
+    // The shape of the whole table: the system's 56 entries, only the last of them empty, then the
+    // program's own; single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 56);
+        QCOMPARE(Tdm::pocetZprav, 57);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -96,7 +98,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("56") << 56;
+        QTest::newRow("57") << 57;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
