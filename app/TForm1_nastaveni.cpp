@@ -2,9 +2,9 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/nastavenipanel.h"
 #include "app/qtpreklad.h"
 #include "app/rozlozeni.h"
-#include "app/nastavenipanel.h"
 #include "app/slozkypanel.h"
 #include "app/uzivatelepanel.h"
 #include "users/nastaveni.h"

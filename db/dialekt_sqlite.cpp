@@ -159,8 +159,10 @@ void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QS
     // SQLite gives its -wal and -shm files the mode of the database file.
     {
         QFile novy(soubor);
-        if (!novy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw Chyba(QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, novy.errorString()));
+        if (!novy.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw Chyba(
+                QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, novy.errorString()));
     }
     // The file gets its page size and vacuum mode on a connection of its own, before it holds anything;
     // switching it to WAL writes its header, so the connection that opens it next finds them set.

@@ -27,8 +27,9 @@ void vytvordb(Connection1& spojeni, const QString& dbname, const QString& progra
                 spojeni.switchDatabase(puvodni);
             dialekt.zrusdatabazi(spojeni.db(), dbname);
         } catch (const Chyba& z) {
-            throw Chyba(e.zprava() + QStringLiteral("\nThe half-made database \"%1\" could not be removed: %2")
-                                         .arg(dbname, z.zprava()));
+            throw Chyba(e.zprava() +
+                        QStringLiteral("\nThe half-made database \"%1\" could not be removed: %2")
+                            .arg(dbname, z.zprava()));
         }
         throw;
     }

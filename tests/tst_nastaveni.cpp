@@ -330,15 +330,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("uchb");
         const QByteArray sni = snidata(Tinisoubor("[setup]\nuchb=0\n"));
         const QByteArray velky = "[setup]\r\nuchb=0\r\nx=" + QByteArray(1024 * 1024, 'x') + "\r\n";
-        QTest::newRow("none") << QByteArray() << QByteArray() << "" << "";
-        QTest::newRow("sni") << sni << QByteArray() << "" << "0";
-        QTest::newRow("ini") << QByteArray() << QByteArray("[setup]\nuchb=0\n") << "" << "0";
-        QTest::newRow("empty ini") << QByteArray() << QByteArray("-") << "" << "";
-        QTest::newRow("noise sni") << QByteArray("\x01\x02 noise") << QByteArray() << "qvl.sni" << "";
-        QTest::newRow("empty sni") << QByteArray("-") << QByteArray("[setup]\nuchb=0\n") << "qvl.sni" << "";
-        QTest::newRow("sni over 1 MiB") << snidata(Tinisoubor(QString::fromLatin1(velky))) << QByteArray()
-                                        << "qvl.sni" << "";
-        QTest::newRow("ini over 1 MiB") << QByteArray() << velky << "qvl.ini" << "";
+        QTest::newRow("none") << QByteArray() << QByteArray() << ""
+                              << "";
+        QTest::newRow("sni") << sni << QByteArray() << ""
+                             << "0";
+        QTest::newRow("ini") << QByteArray() << QByteArray("[setup]\nuchb=0\n") << ""
+                             << "0";
+        QTest::newRow("empty ini") << QByteArray() << QByteArray("-") << ""
+                                   << "";
+        QTest::newRow("noise sni") << QByteArray("\x01\x02 noise") << QByteArray() << "qvl.sni"
+                                   << "";
+        QTest::newRow("empty sni") << QByteArray("-") << QByteArray("[setup]\nuchb=0\n") << "qvl.sni"
+                                   << "";
+        QTest::newRow("sni over 1 MiB")
+            << snidata(Tinisoubor(QString::fromLatin1(velky))) << QByteArray() << "qvl.sni"
+            << "";
+        QTest::newRow("ini over 1 MiB") << QByteArray() << velky << "qvl.ini"
+                                        << "";
     }
     void necitelnysoubor() {
         QFETCH(QByteArray, sni);

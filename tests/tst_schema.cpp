@@ -1,9 +1,9 @@
 #include "app/Hlaseni.h"
+#include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "db/Connection1.h"
 #include "db/initstring.h"
 #include "db/schema.h"
-#include "app/TForm1.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
@@ -365,7 +365,8 @@ void TestSchema::souborySqliteJenProVlastnika() {
     QVERIFY(q.exec(QStringLiteral("insert into slozky(nazev) values('a')")));
     for (const char* nazev : {"qvl.sqlite", "qvl.sqlite-wal", "qvl.sqlite-shm"}) {
         struct stat s {};
-        QVERIFY2(stat(QFile::encodeName(m_slozka->filePath(QLatin1String(nazev))).constData(), &s) == 0, nazev);
+        QVERIFY2(stat(QFile::encodeName(m_slozka->filePath(QLatin1String(nazev))).constData(), &s) == 0,
+                 nazev);
         QCOMPARE(s.st_mode & 07777, mode_t(0600));
     }
 }
@@ -426,7 +427,8 @@ void TestSchema::nedokoncenaPostgresql() {
     spravce.open(testfixture::pgConnectionString());
     const QString r = spravce.dialekt().uvoz(role);
     sql::provedprikaz(spravce.db(), QStringLiteral("CREATE ROLE ") + r + QStringLiteral(" LOGIN CREATEDB"));
-    sql::provedprikaz(spravce.db(), QStringLiteral("ALTER ROLE ") + r + QStringLiteral(" SET search_path = qvl_nic"));
+    sql::provedprikaz(spravce.db(),
+                      QStringLiteral("ALTER ROLE ") + r + QStringLiteral(" SET search_path = qvl_nic"));
     bool vytvoreno = true;
     QString chyba;
     {
@@ -446,7 +448,8 @@ void TestSchema::nedokoncenaPostgresql() {
         QVERIFY(c.database().compare(nazev, Qt::CaseInsensitive) != 0);
     }
     const bool zbyla = databazeexistuje(spravce, nazev);
-    sql::provedprikaz(spravce.db(), QStringLiteral("DROP DATABASE IF EXISTS ") + spravce.dialekt().uvoz(nazev));
+    sql::provedprikaz(spravce.db(),
+                      QStringLiteral("DROP DATABASE IF EXISTS ") + spravce.dialekt().uvoz(nazev));
     sql::provedprikaz(spravce.db(), QStringLiteral("DROP ROLE ") + r);
     QVERIFY(!vytvoreno);
     QVERIFY2(chyba.contains(QStringLiteral("no schema has been selected")), qPrintable(chyba));

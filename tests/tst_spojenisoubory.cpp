@@ -162,7 +162,8 @@ private Q_SLOTS:
         QFETCH(qint64, velikost);
         QFETCH(bool, odmitnut);
         QTemporaryDir slozka;
-        const QString cesta = slozka.filePath(sifrovane ? QStringLiteral("mssqlqvl.sdl") : QStringLiteral("mssqlqvl.udl"));
+        const QString cesta =
+            slozka.filePath(sifrovane ? QStringLiteral("mssqlqvl.sdl") : QStringLiteral("mssqlqvl.udl"));
         QByteArray obsah("Provider=SQLite;Data Source=/tmp;");
         obsah.append(velikost - obsah.size(), 'x');
         QFile f(cesta);

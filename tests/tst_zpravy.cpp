@@ -55,7 +55,8 @@ private Q_SLOTS:
         QTest::newRow("54") << 54 << "stahování dokončeno";
         QTest::newRow("55 empty") << 55 << "";
         QTest::newRow("56 settings unreadable")
-            << 56 << "Soubor s nastavením nelze přečíst, platí výchozí nastavení a správa uživatelů je zapnutá:";
+            << 56
+            << "Soubor s nastavením nelze přečíst, platí výchozí nastavení a správa uživatelů je zapnutá:";
         QTest::newRow("57 past the end") << 57 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
