@@ -2,12 +2,13 @@
 #include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "app/editacebar.h"
-#include "db/Connection1.h"
-#include "db/schema.h"
-#include "db/spojenisoubory.h"
-#include "store/otevirani.h"
 #include "app/seznam.h"
+#include "app/slozkypanel.h"
+#include "db/Connection1.h"
+#include "store/otevirani.h"
+#include "store/uloziste.h"
 #include "support/modalniodpoved.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
 #include "users/tuzivatel.h"
 #include "util/chyba.h"
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include <optional>
 
 // The desktop handler of these tests lives in a private XDG data and configuration folder, set before
 // GIO first looks (see main below); its instructions and notes go to this folder.
@@ -87,88 +89,87 @@ QList<Hlaseni::Zaznam> chyby() {
     return vysledek;
 }
 
+// The texts of the boxes shown, for failure messages.
+QStringList zpravy() {
+    QStringList texty;
+    for (const auto& z : Hlaseni::zaznamy())
+        texty << z.text;
+    return texty;
+}
+
 bool uvnitr(const QString& cesta, const QString& slozka) {
     const QString c = QFileInfo(cesta).absoluteFilePath();
     const QString s = QDir(slozka).absolutePath() + '/';
     return c.startsWith(s) && !c.contains("/../") && !c.contains("/./");
 }
 
-// A window started on a database of its own, in its own program folder.
-class Okno {
+// Stores a file as adding does, through the store of the connection: from a file on disk in a folder of
+// its own, named by the stored name made safe. A stored name that no file on disk can carry ("a/b", "..")
+// and an upload time of the past are then set on the row, as another client may have stored them. The
+// new row's id, 0 on failure.
+qint64 ulozsoubor(Connection1& spojeni, qint64 idslozky, const QString& nazev, const QByteArray& obsah,
+                  const std::optional<QDateTime>& nahrano = std::nullopt) {
+    QTemporaryDir disk;
+    const QString cesta = QDir(disk.path()).filePath(bezpecnynazev(nazev));
+    if (!disk.isValid() || !zapis(cesta, obsah))
+        return 0;
+    qint64 id = 0;
+    try {
+        Uloziste uloziste(spojeni);
+        const Zmena zmena = uloziste.pridejsoubory(idslozky, {cesta}, QStringLiteral("admin"), std::nullopt);
+        id = zmena.soubory.value(0);
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return 0;
+    }
+    if (id > 0 && (nazev != bezpecnynazev(nazev) || nahrano)) {
+        QSqlQuery q(spojeni.db());
+        q.prepare("update soubory set nazevsouboru=:pnazevsouboru" +
+                  QString(nahrano ? ",nahrano=:pnahrano" : "") + " where id=:pid");
+        q.bindValue(":pnazevsouboru", nazev);
+        if (nahrano)
+            q.bindValue(":pnahrano", *nahrano);
+        q.bindValue(":pid", id);
+        if (!q.exec()) {
+            qWarning() << q.lastError().text();
+            return 0;
+        }
+    }
+    return id;
+}
+
+// The stored size of a file as the text of two places ("0.09"); empty when the column is NULL.
+QString velikosttext(const QVariant& velikost) {
+    return velikost.isNull() ? QString() : QString::number(velikost.toDouble(), 'f', 2);
+}
+
+// The window of the tests started on a database of its own, with the folder "dokumenty" current.
+class Okno : public testfixture::Okno {
 public:
-    explicit Okno(const QString& stroj) : m_stroj(stroj) {
-        m_nazev = stroj == "PostgreSQL" ? testfixture::uniqueDatabaseName("otevirani") : QString("otevirani");
-        Connection1 c;
-        c.open(zaklad());
-        m_pripraveno = ::vytvordb(c, m_nazev, slozka.path());
-        c.close();
-        m_pripraveno = m_pripraveno && ::zapissdl(slozka.path(), zaklad(m_nazev));
-        form = std::make_unique<TForm1>();
-        form->setProgramovaSlozka(slozka.path());
-        m_pripraveno = m_pripraveno && form->FormCreate();
-        if (m_pripraveno)
+    explicit Okno(const QString& stroj) : testfixture::Okno(stroj, QStringLiteral("otevirani")) {
+        if (testfixture::Okno::pripraveno())
             idslozky = novaslozka("dokumenty");
         Hlaseni::vycisti();
     }
-    ~Okno() {
-        form.reset();
-        if (m_stroj == "PostgreSQL") {
-            Connection1 c;
-            c.open(testfixture::pgConnectionString());
-            QSqlQuery q(c.db());
-            if (!q.exec("drop database if exists \"" + m_nazev + "\" with (force)"))
-                qWarning() << q.lastError().text();
-        }
+    // Ready, and working in its own database: a start-up that meets no database "qvl" creates it and stays
+    // there, as when another run on the same server has just dropped it.
+    bool pripraveno() {
+        return testfixture::Okno::pripraveno() && idslozky > 0 && c().database() == databaze();
     }
-    bool pripraveno() const { return m_pripraveno && idslozky > 0; }
-    Connection1& c() { return form->connection(); }
-    // The connection string of this window's database, for a second workstation.
-    QString connectionString() { return c().connectionString(); }
-
-    qint64 novaslozka(const QString& nazev) {
-        QSqlQuery q(c().db());
-        q.prepare("insert into slozky(nazev,vytvoril,vytvoreno,velikost) "
-                  "values(:pnazev,'admin',:pvytvoreno,0) returning id");
-        q.bindValue(":pnazev", nazev);
-        q.bindValue(":pvytvoreno", QDateTime::currentDateTime());
-        if (!q.exec() || !q.next()) {
-            qWarning() << q.lastError().text();
-            return 0;
-        }
-        const qint64 id = q.value(0).toLongLong();
-        q.finish();
-        form->obnovdotaz(form->slozkyq);
-        return form->prejdinaslozku(id) ? id : 0;
+    QString proc() {
+        if (!testfixture::Okno::pripraveno())
+            return chyba();
+        if (c().database() != databaze())
+            return "the window works in the database " + c().database() + ", not in " + databaze();
+        return idslozky > 0 ? QString() : QStringLiteral("no folder");
     }
 
-    // A stored file in the folder, made current.
+    // A stored file in the folder (see ulozsoubor), the lists re-read and the file made current.
     qint64 soubor(const QString& nazev, const QByteArray& obsah,
-                  const QDateTime& nahrano = QDateTime::currentDateTime()) {
-        const qint64 id = vloz(c(), idslozky, nazev, obsah, nahrano);
-        form->obnovdotaz(form->slozkyq);
-        return form->prejdinasoubor(id) ? id : 0;
-    }
-
-    static qint64 vloz(Connection1& spojeni, qint64 idslozky, const QString& nazev, const QByteArray& obsah,
-                       const QDateTime& nahrano) {
-        QSqlQuery q(spojeni.db());
-        q.prepare("insert into soubory(idslozky,nazevsouboru,nahral,nahrano,velikost) "
-                  "values(:pidslozky,:pnazevsouboru,'admin',:pnahrano,:pvelikost) returning id");
-        q.bindValue(":pidslozky", idslozky);
-        q.bindValue(":pnazevsouboru", nazev);
-        q.bindValue(":pnahrano", nahrano);
-        q.bindValue(":pvelikost", velikostvkb(obsah.size()));
-        if (!q.exec() || !q.next()) {
-            qWarning() << q.lastError().text();
-            return 0;
-        }
-        const qint64 id = q.value(0).toLongLong();
-        q.finish();
-        QBuffer b;
-        b.setData(obsah);
-        b.open(QIODevice::ReadOnly);
-        spojeni.ulozobsah(id, b);
-        return id;
+                  const std::optional<QDateTime>& nahrano = std::nullopt) {
+        const qint64 id = ulozsoubor(c(), idslozky, nazev, obsah, nahrano);
+        slozky().obnovdotaz(slozky().slozkyq());
+        return id > 0 && slozky().prejdinasoubor(id) ? id : 0;
     }
 
     QByteArray obsah(qint64 id) {
@@ -187,7 +188,8 @@ public:
         return q.value(0);
     }
 
-    Teditacebar* bar() const { return form->editacebar; }
+    // The editing bar, made with its first row.
+    Teditacebar* bar() const { return najdi<Teditacebar>("editacebar"); }
     int radkubaru() const { return bar() ? bar()->pocet() : 0; }
     // The button of the bar's row for the file, by the file's name in the row.
     QPushButton* tlacitko(const QString& nazevsouboru, const char* jmeno) const {
@@ -209,20 +211,16 @@ public:
         auto* stav = b->parentWidget()->findChild<QLabel*>("editacestav");
         return stav ? stav->text() : QString();
     }
-
-    QTemporaryDir slozka;
-    std::unique_ptr<TForm1> form;
-    qint64 idslozky = 0;
-
-private:
-    QString zaklad(const QString& databaze = {}) const {
-        return m_stroj == "PostgreSQL" ? testfixture::pgConnectionString(databaze)
-                                       : testfixture::sqliteConnectionString(slozka.path(), databaze);
+    // Clicks the bar's button of the file's row; false when there is none.
+    bool klikninabar(const QString& nazevsouboru, const char* jmeno) {
+        QPushButton* b = tlacitko(nazevsouboru, jmeno);
+        if (!b)
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return true;
     }
 
-    QString m_stroj;
-    QString m_nazev;
-    bool m_pripraveno = false;
+    qint64 idslozky = 0;
 };
 
 } // namespace
@@ -238,9 +236,11 @@ class TestOtevirani : public QObject {
     if (stroj == "PostgreSQL")                                                                               \
         QVL_REQUIRE_PG();                                                                                    \
     Okno o(stroj);                                                                                           \
-    QVERIFY(o.pripraveno());                                                                                 \
-    o.form->show();                                                                                          \
-    QVERIFY(QTest::qWaitForWindowExposed(o.form.get()))
+    QVERIFY2(o.pripraveno(), qPrintable(o.proc()));                                                          \
+    o->show();                                                                                               \
+    QVERIFY(QTest::qWaitForWindowExposed(o.okno()))
+
+#define OTEVRI(o) QVERIFY2(o.klikni("otevritsoubora"), qPrintable(o.chyba()))
 
 private Q_SLOTS:
     void initTestCase() {
@@ -376,29 +376,36 @@ private Q_SLOTS:
     }
 
     // A program that edits the copy and ends: message 13 asks once; Yes writes it back, No leaves the row.
+    // 60000 lines of 26 bytes are 1560000 bytes, stored by adding as 1523.44 kB; 16 bytes more are
+    // 1523.45 kB.
     void zapiszpet_data() {
         QTest::addColumn<QString>("stroj");
         QTest::addColumn<QString>("co");
         QTest::addColumn<bool>("ano");
+        QTest::addColumn<QString>("velikost");
+        // clang-format off
         for (const char* stroj : {"SQLite", "PostgreSQL"}) {
-            QTest::addRow("%s, přidané bajty, ano", stroj) << stroj << "pripojit" << true;
-            QTest::addRow("%s, stejná velikost, ano", stroj) << stroj << "prepsat" << true;
-            QTest::addRow("%s, přidané bajty, ne", stroj) << stroj << "pripojit" << false;
+            QTest::addRow("%s, přidané bajty, ano", stroj)    << stroj << "pripojit" << true  << "1523.45";
+            QTest::addRow("%s, stejná velikost, ano", stroj)  << stroj << "prepsat"  << true  << "1523.44";
+            QTest::addRow("%s, přidané bajty, ne", stroj)     << stroj << "pripojit" << false << "1523.44";
         }
+        // clang-format on
     }
     void zapiszpet() {
         QFETCH(QString, co);
         QFETCH(bool, ano);
+        QFETCH(QString, velikost);
         OKNO(o);
         const QByteArray puvodni = QByteArray("Obsah dokumentu, verze 1.\n").repeated(60000);
         const qint64 id = o.soubor("zápis.txt", puvodni);
         QVERIFY(id > 0);
+        QCOMPARE(velikosttext(o.pole(id, "velikost")), QString("1523.44"));
         o.soubor("jiný.txt", "jiný");
-        QVERIFY(o.form->prejdinasoubor(id));
+        QVERIFY(o.slozky().prejdinasoubor(id));
 
         instrukce(co);
         Hlaseni::pripravOdpoved(ano ? Hlaseni::Odpoved::ano : Hlaseni::Odpoved::ne);
-        o.form->otevritsoubora->trigger();
+        OTEVRI(o);
 
         QVERIFY2(chyby().isEmpty(), qPrintable(chyby().value(0).text));
         QCOMPARE(pocetzprav(message(13), message(0), Hlaseni::Druh::otazka), 1);
@@ -416,14 +423,47 @@ private Q_SLOTS:
         if (ano) {
             QCOMPARE(o.pole(id, "upravil").toString(), aktualniuzivatel().jmeno);
             QVERIFY(o.pole(id, "zmeneno").toDateTime().isValid());
-            QCOMPARE(o.pole(id, "velikost").toDouble(), velikostvkb(ocekavany.size()));
         } else {
             QVERIFY(o.pole(id, "upravil").isNull());
             QVERIFY(o.pole(id, "zmeneno").isNull());
-            QCOMPARE(o.pole(id, "velikost").toDouble(), velikostvkb(puvodni.size()));
         }
-        QCOMPARE(o.form->idaktualnihosouboru(), id);
-        QCOMPARE(o.form->status(), QString());
+        QCOMPARE(velikosttext(o.pole(id, "velikost")), velikost);
+        QCOMPARE(o.pole(id, "velikost").toDouble(), velikost.toDouble());
+        QCOMPARE(o.slozky().idaktualnihosouboru(), id);
+        QCOMPARE(o->status(), QString());
+    }
+
+    // Write-back stores the size as adding does: a copy grown to 87 bytes (0.0850 kB) is stored as 0.09,
+    // the same as a file of those 87 bytes added.
+    void zapiszpetvelikost_data() {
+        stroje();
+    }
+    void zapiszpetvelikost() {
+        OKNO(o);
+        // 71 bytes (0.07 kB); the handler appends 16.
+        const QByteArray puvodni = "Poznámka o 71 bajtech, jejíž kopie bude po úpravě mít 87 bajtů.\n";
+        QCOMPARE(puvodni.size(), 71);
+        const qint64 id = o.soubor("poznámka.txt", puvodni);
+        QVERIFY(id > 0);
+        QCOMPARE(velikosttext(o.pole(id, "velikost")), QString("0.07"));
+
+        instrukce("pripojit");
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+        OTEVRI(o);
+        QVERIFY2(chyby().isEmpty(), qPrintable(chyby().value(0).text));
+        QCOMPARE(pocetzprav(message(13), message(0), Hlaseni::Druh::otazka), 1);
+        const QByteArray zapsany = o.obsah(id);
+        QCOMPARE(zapsany.size(), 87);
+        QCOMPARE(zapsany, upraveno("pripojit", puvodni));
+        QCOMPARE(o.pole(id, "upravil").toString(), aktualniuzivatel().jmeno);
+        QCOMPARE(velikosttext(o.pole(id, "velikost")), QString("0.09"));
+        QCOMPARE(o.pole(id, "velikost").toDouble(), 0.09);
+
+        // The same 87 bytes added as a new file.
+        const qint64 pridany = o.soubor("přidaná.txt", zapsany);
+        QVERIFY(pridany > 0);
+        QCOMPARE(velikosttext(o.pole(pridany, "velikost")), QString("0.09"));
+        QCOMPARE(o.pole(pridany, "velikost").toDouble(), 0.09);
     }
 
     // A copy left as it was by a program that ended at once is not asked about: it waits in the bar.
@@ -435,7 +475,7 @@ private Q_SLOTS:
         const QByteArray puvodni = "původní text";
         const qint64 id = o.soubor("předaný.txt", puvodni);
         instrukce("predat");
-        o.form->otevritsoubora->trigger();
+        OTEVRI(o);
         QVERIFY2(Hlaseni::zaznamy().isEmpty(), qPrintable(Hlaseni::zaznamy().value(0).text));
         QCOMPARE(o.radkubaru(), 1);
         QVERIFY(o.bar()->isVisible());
@@ -459,7 +499,7 @@ private Q_SLOTS:
         QCOMPARE(o.radkubaru(), 0);
         QVERIFY(!o.bar()->isVisible());
         QVERIFY(!QFileInfo::exists(kopie));
-        QCOMPARE(o.form->idaktualnihosouboru(), id);
+        QCOMPARE(o.slozky().idaktualnihosouboru(), id);
     }
 
     // "hotovo" with an unchanged copy and "zahodit" remove the copy without a question; "zahodit" on a
@@ -480,7 +520,7 @@ private Q_SLOTS:
         OKNO(o);
         const QByteArray puvodni = "obsah";
         const qint64 id = o.soubor("zahodit.txt", puvodni);
-        o.form->otevritsoubora->trigger();
+        OTEVRI(o);
         QCOMPARE(o.radkubaru(), 1);
         const QString kopie = cesty().value(0);
         if (zmenit) {
@@ -491,7 +531,7 @@ private Q_SLOTS:
             QTRY_COMPARE(o.stavradku("zahodit.txt"), QString("změněno"));
         }
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ne);
-        QTest::mouseClick(o.tlacitko("zahodit.txt", qPrintable(tlacitko)), Qt::LeftButton);
+        QVERIFY(o.klikninabar("zahodit.txt", qPrintable(tlacitko)));
         QCOMPARE(pocetzprav(message(13), message(0), Hlaseni::Druh::otazka), zmenit ? 1 : 0);
         QCOMPARE(Hlaseni::zaznamy().size(), zmenit ? 1 : 0);
         QVERIFY(!QFileInfo::exists(kopie));
@@ -504,12 +544,19 @@ private Q_SLOTS:
     void nebezpecnenazvy_data() {
         QTest::addColumn<QString>("stroj");
         QTest::addColumn<QString>("nazev");
-        for (const char* stroj : {"SQLite", "PostgreSQL"})
-            for (const char* nazev : {"../../x", "a/b", "..", "..\\..\\y.txt"})
-                QTest::addRow("%s %s", stroj, nazev) << stroj << nazev;
+        QTest::addColumn<QString>("kopie");
+        // clang-format off
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s ../../x", stroj)      << stroj << "../../x"        << ".._.._x";
+            QTest::addRow("%s a/b", stroj)          << stroj << "a/b"            << "a_b";
+            QTest::addRow("%s ..", stroj)           << stroj << ".."             << "_..";
+            QTest::addRow("%s ..\\..\\y.txt", stroj) << stroj << "..\\..\\y.txt" << ".._.._y.txt";
+        }
+        // clang-format on
     }
     void nebezpecnenazvy() {
         QFETCH(QString, nazev);
+        QFETCH(QString, kopie);
         OKNO(o);
         // The last part of the name, where a path built from it would have put a file.
         const QString list = nazev.section('/', -1);
@@ -521,33 +568,34 @@ private Q_SLOTS:
         for (const QString& m : mista)
             predtim << QFileInfo::exists(m);
 
-        o.soubor(nazev, "text dokumentu\n");
-        o.form->otevritsoubora->trigger();
+        const qint64 id = o.soubor(nazev, "text dokumentu\n");
+        QVERIFY(id > 0);
+        QCOMPARE(o.pole(id, "nazevsouboru").toString(), nazev);
+        OTEVRI(o);
         QVERIFY2(chyby().isEmpty(), qPrintable(chyby().value(0).text));
-        const QString kopie = cesty().value(0);
-        QVERIFY2(uvnitr(kopie, gettempadresar()), qPrintable(kopie));
-        QCOMPARE(QFileInfo(kopie).fileName(), ::bezpecnynazev(nazev));
-        QCOMPARE(QFileInfo(QFileInfo(kopie).absolutePath()).absolutePath() + '/', gettempadresar());
-        QCOMPARE(precti(kopie), QByteArray("text dokumentu\n"));
+        const QString dana = cesty().value(0);
+        QVERIFY2(uvnitr(dana, gettempadresar()), qPrintable(dana));
+        QCOMPARE(QFileInfo(dana).fileName(), kopie);
+        QCOMPARE(QFileInfo(QFileInfo(dana).absolutePath()).absolutePath() + '/', gettempadresar());
+        QCOMPARE(precti(dana), QByteArray("text dokumentu\n"));
         for (int i = 0; i < mista.size(); ++i)
             QCOMPARE(QFileInfo::exists(mista.at(i)), predtim.at(i));
-        QTest::mouseClick(o.tlacitko(nazev.section('/', -1).section('\\', -1), "editacezahodb"),
-                          Qt::LeftButton);
+        QVERIFY(o.klikninabar(nazev.section('/', -1).section('\\', -1), "editacezahodb"));
         QCOMPARE(o.radkubaru(), 0);
     }
 
     // Several files in editing at once, one row each; finishing one leaves the others.
     void vicesouboru() {
         Okno o("SQLite");
-        QVERIFY(o.pripraveno());
-        o.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.form.get()));
+        QVERIFY2(o.pripraveno(), qPrintable(o.proc()));
+        o->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.okno()));
         const qint64 a = o.soubor("první.txt", "1");
         const qint64 b = o.soubor("druhý.txt", "2");
         const qint64 c = o.soubor("první.txt", "3");
         for (const qint64 id : {a, b, c}) {
-            QVERIFY(o.form->prejdinasoubor(id));
-            o.form->otevritsoubora->trigger();
+            QVERIFY(o.slozky().prejdinasoubor(id));
+            OTEVRI(o);
         }
         QCOMPARE(o.radkubaru(), 3);
         const QStringList kopie = cesty();
@@ -563,15 +611,15 @@ private Q_SLOTS:
             QTRY_VERIFY(o.bar()->findChildren<QLabel*>("editacestav").size() == 3);
             QTRY_VERIFY(o.bar()->height() >= 3 * o.tlacitko("druhý.txt", "editacehotovob")->height());
             QTest::qWait(300);
-            QVERIFY(o.form->grab().save(qEnvironmentVariable("QVL_SNIMEK") + "/editacebar.png"));
+            QVERIFY(o.okno()->grab().save(qEnvironmentVariable("QVL_SNIMEK") + "/editacebar.png"));
             QVERIFY(zapis(kopie.at(2), "3"));
         }
-        QTest::mouseClick(o.tlacitko("druhý.txt", "editacehotovob"), Qt::LeftButton);
+        QVERIFY(o.klikninabar("druhý.txt", "editacehotovob"));
         QCOMPARE(o.radkubaru(), 2);
         QVERIFY(!QFileInfo::exists(kopie.at(1)));
         QVERIFY(QFileInfo::exists(kopie.at(0)) && QFileInfo::exists(kopie.at(2)));
         // Unchanged copies go at closing without a question.
-        o.form->close();
+        o->close();
         QVERIFY(Hlaseni::zaznamy().isEmpty());
         QVERIFY(!QFileInfo::exists(kopie.at(0)) && !QFileInfo::exists(kopie.at(2)));
     }
@@ -579,35 +627,36 @@ private Q_SLOTS:
     // A double-click in the file grid opens the file as the command does.
     void dvojklik() {
         Okno o("SQLite");
-        QVERIFY(o.pripraveno());
-        o.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.form.get()));
+        QVERIFY2(o.pripraveno(), qPrintable(o.proc()));
+        o->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.okno()));
         o.soubor("prázdné.txt", "");
         const qint64 id = o.soubor("dvojklik.txt", "obsah");
-        QTableView* grid = o.form->souborygrid;
+        QTableView* grid = o.grid("souborygrid");
+        QVERIFY(grid);
         const QRect radek = grid->visualRect(grid->currentIndex());
         QVERIFY(radek.isValid());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, radek.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, radek.center());
         QCOMPARE(o.radkubaru(), 1);
         QCOMPARE(QFileInfo(cesty().value(0)).fileName(), QString("dvojklik.txt"));
-        QCOMPARE(o.form->idaktualnihosouboru(), id);
-        o.form->close();
+        QCOMPARE(o.slozky().idaktualnihosouboru(), id);
+        o->close();
         QVERIFY(!QFileInfo::exists(cesty().value(0)));
     }
 
     // A type with no application: the error says so, no copy stays and nothing waits in the bar.
     void bezaplikace() {
         Okno o("SQLite");
-        QVERIFY(o.pripraveno());
+        QVERIFY2(o.pripraveno(), qPrintable(o.proc()));
         const qint64 id = o.soubor("data.qvlneznamy", QByteArray("\x00\x01\x02\xff", 4));
         const QStringList predtim = QDir(gettempadresar()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        o.form->otevritsoubora->trigger();
+        OTEVRI(o);
         QCOMPARE(chyby().size(), 1);
         QVERIFY(chyby().first().text.contains("data.qvlneznamy"));
         QCOMPARE(o.radkubaru(), 0);
         QCOMPARE(QDir(gettempadresar()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), predtim);
-        QCOMPARE(o.form->idaktualnihosouboru(), id);
+        QCOMPARE(o.slozky().idaktualnihosouboru(), id);
     }
 
     // Two workstations on one database: while the first edits a file, the second deletes it and stores
@@ -626,7 +675,8 @@ private Q_SLOTS:
         QFETCH(QString, novynazev);
         OKNO(o);
         const qint64 id = o.soubor("sdílený.txt", "první verze", QDateTime::currentDateTime().addSecs(-60));
-        o.form->otevritsoubora->trigger();
+        QVERIFY(id > 0);
+        OTEVRI(o);
         QCOMPARE(o.radkubaru(), 1);
         const QString kopie = cesty().value(0);
         {
@@ -636,17 +686,16 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(o.stavradku("sdílený.txt"), QString("změněno"));
 
-        // The second workstation.
-        Connection1 druha;
-        druha.open(o.connectionString());
+        // The second workstation deletes the file through its store, which sets the key counter back, and
+        // adds another.
         {
-            QSqlQuery q(druha.db());
-            QVERIFY(q.exec("delete from soubory where id=" + QString::number(id)));
-            druha.dialekt().reseed(druha.db(), "soubory", id - 1);
+            Connection1 druha;
+            druha.open(o.connectionString());
+            Uloziste uloziste(druha);
+            uloziste.odstransoubor(id);
+            const qint64 noveid = ulozsoubor(druha, o.idslozky, novynazev, "cizí soubor");
+            QCOMPARE(noveid, id);
         }
-        const qint64 noveid =
-            Okno::vloz(druha, o.idslozky, novynazev, "cizí soubor", QDateTime::currentDateTime());
-        QCOMPARE(noveid, id);
 
         QTemporaryDir jinam;
         const QString ulozena = jinam.filePath("zachráněná.txt");
@@ -654,8 +703,10 @@ private Q_SLOTS:
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
         {
             ModalniOdpoved odpoved(ModalniOdpoved::vyberSoubory({ulozena}));
-            QTest::mouseClick(o.tlacitko("sdílený.txt", "editacehotovob"), Qt::LeftButton);
-            QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
+            QVERIFY(o.klikninabar("sdílený.txt", "editacehotovob"));
+            QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba() + "; " + zpravy().join("; ")));
+            // The copy is saved through the window's save dialog.
+            QCOMPARE(qobject_cast<QFileDialog*>(odpoved.dialog()), o.najdi<QFileDialog>("sd1"));
         }
         QVERIFY2(chyby().isEmpty(), qPrintable(chyby().value(0).text));
         QCOMPARE(pocetzprav(message(13), message(0), Hlaseni::Druh::otazka), 1);
@@ -674,13 +725,13 @@ private Q_SLOTS:
     // private folder.
     void zavreni() {
         Okno o("SQLite");
-        QVERIFY(o.pripraveno());
-        o.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.form.get()));
+        QVERIFY2(o.pripraveno(), qPrintable(o.proc()));
+        o->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.okno()));
         const qint64 a = o.soubor("změněný.txt", "a");
-        o.form->otevritsoubora->trigger();
+        OTEVRI(o);
         const qint64 b = o.soubor("nezměněný.txt", "b");
-        o.form->otevritsoubora->trigger();
+        OTEVRI(o);
         QCOMPARE(o.radkubaru(), 2);
         const QStringList kopie = cesty();
         QCOMPARE(kopie.size(), 2);
@@ -691,7 +742,7 @@ private Q_SLOTS:
         }
         const QString slozka = gettempadresar();
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
-        o.form->close();
+        o->close();
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
         QCOMPARE(Hlaseni::zaznamy().first().text, message(13) + " \"změněný.txt\"");
         QCOMPARE(o.obsah(a), QByteArray("a+"));

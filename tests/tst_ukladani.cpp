@@ -1,17 +1,19 @@
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "db/Connection1.h"
-#include "db/schema.h"
-#include "db/spojenisoubory.h"
-#include "store/otevirani.h"
 #include "app/seznam.h"
+#include "app/slozkypanel.h"
+#include "db/Connection1.h"
+#include "db/obsah.h"
+#include "store/otevirani.h"
+#include "store/uloziste.h"
 #include "support/modalniodpoved.h"
+#include "support/okno.h"
 #include "support/testfixture.h"
+#include "util/chyba.h"
 #include "util/fce_import_so.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -64,92 +66,72 @@ bool uvnitr(const QString& cesta, const QString& slozka) {
     return c.startsWith(QDir(slozka).absolutePath() + '/') && !c.contains("/../");
 }
 
-// A window started on a database of its own, with one folder, in its own program folder.
-class Okno {
+// The window of the tests started on a database of its own, with the folder "složka" current.
+class Okno : public testfixture::Okno {
 public:
-    explicit Okno(const QString& stroj) : m_stroj(stroj) {
-        m_nazev = stroj == "PostgreSQL" ? testfixture::uniqueDatabaseName("ukladani") : QString("ukladani");
-        Connection1 c;
-        c.open(zaklad());
-        m_pripraveno = ::vytvordb(c, m_nazev, slozka.path());
-        c.close();
-        m_pripraveno = m_pripraveno && ::zapissdl(slozka.path(), zaklad(m_nazev));
-        form = std::make_unique<TForm1>();
-        form->setProgramovaSlozka(slozka.path());
-        m_pripraveno = m_pripraveno && form->FormCreate();
-        if (m_pripraveno) {
-            QSqlQuery q(form->connection().db());
-            q.prepare("insert into slozky(nazev,vytvoril,vytvoreno,velikost) values('složka','admin',:p,0) "
-                      "returning id");
-            q.bindValue(":p", QDateTime::currentDateTime());
-            if (q.exec() && q.next())
-                idslozky = q.value(0).toLongLong();
-            q.finish();
-            form->obnovdotaz(form->slozkyq);
-            m_pripraveno = idslozky > 0 && form->prejdinaslozku(idslozky);
-        }
+    explicit Okno(const QString& stroj) : testfixture::Okno(stroj, QStringLiteral("ukladani")) {
+        if (testfixture::Okno::pripraveno())
+            idslozky = novaslozka(QStringLiteral("složka"));
         Hlaseni::vycisti();
     }
-    ~Okno() {
-        form.reset();
-        if (m_stroj == "PostgreSQL") {
-            Connection1 c;
-            c.open(testfixture::pgConnectionString());
-            QSqlQuery q(c.db());
-            if (!q.exec("drop database if exists \"" + m_nazev + "\" with (force)"))
-                qWarning() << q.lastError().text();
-        }
+    // Ready, and working in its own database: a start-up that meets no database "qvl" creates it and stays
+    // there, as when another run on the same server has just dropped it.
+    bool pripraveno() {
+        return testfixture::Okno::pripraveno() && idslozky > 0 && c().database() == databaze();
     }
-    bool pripraveno() const { return m_pripraveno; }
+    QString proc() {
+        if (!testfixture::Okno::pripraveno())
+            return chyba();
+        if (c().database() != databaze())
+            return "the window works in the database " + c().database() + ", not in " + databaze();
+        return idslozky > 0 ? QString() : QStringLiteral("no folder");
+    }
 
+    // Stores a file as adding does, through the window's store, from a file on disk in a folder of its own
+    // named by the stored name made safe; a stored name no file on disk can carry ("../a/b.txt") is then
+    // set on the row, as another client may have stored it. The lists are re-read and the file made
+    // current; its id, 0 on failure.
     qint64 soubor(const QString& nazev, const QByteArray& obsah) {
-        Connection1& c = form->connection();
-        QSqlQuery q(c.db());
-        q.prepare("insert into soubory(idslozky,nazevsouboru,nahral,nahrano,velikost) "
-                  "values(:pidslozky,:pnazevsouboru,'admin',:pnahrano,:pvelikost) returning id");
-        q.bindValue(":pidslozky", idslozky);
-        q.bindValue(":pnazevsouboru", nazev);
-        q.bindValue(":pnahrano", QDateTime::currentDateTime());
-        q.bindValue(":pvelikost", velikostvkb(obsah.size()));
-        if (!q.exec() || !q.next()) {
-            qWarning() << q.lastError().text();
+        QTemporaryDir disk;
+        const QString cesta = QDir(disk.path()).filePath(bezpecnynazev(nazev));
+        if (!disk.isValid() || !zapis(cesta, obsah))
+            return 0;
+        qint64 id = 0;
+        try {
+            id = uloziste()
+                     .pridejsoubory(idslozky, {cesta}, QStringLiteral("admin"), std::nullopt)
+                     .soubory.value(0);
+        } catch (const Chyba& e) {
+            qWarning() << e.zprava();
             return 0;
         }
-        const qint64 id = q.value(0).toLongLong();
-        q.finish();
-        QBuffer b;
-        b.setData(obsah);
-        b.open(QIODevice::ReadOnly);
-        c.ulozobsah(id, b);
-        form->obnovdotaz(form->slozkyq);
-        return form->prejdinasoubor(id) ? id : 0;
+        if (id > 0 && nazev != bezpecnynazev(nazev)) {
+            QSqlQuery q(c().db());
+            q.prepare("update soubory set nazevsouboru=:pnazevsouboru where id=:pid");
+            q.bindValue(":pnazevsouboru", nazev);
+            q.bindValue(":pid", id);
+            if (!q.exec()) {
+                qWarning() << q.lastError().text();
+                return 0;
+            }
+        }
+        slozky().obnovdotaz(slozky().slozkyq());
+        return id > 0 && slozky().prejdinasoubor(id) ? id : 0;
     }
 
-    // Selects the rows of the files, in this order.
+    // Selects the rows of the files in the file grid, in this order.
     void vyber(const QList<qint64>& idy) {
-        QItemSelectionModel* vyber = form->souborygrid->selectionModel();
+        QItemSelectionModel* vyber = grid("souborygrid")->selectionModel();
+        Seznam* soubory = slozky().souboryq();
         vyber->clearSelection();
         for (const qint64 id : idy) {
-            const int radek = form->souboryq->radeksid(id);
-            const QModelIndex index =
-                form->souboryq->proxy()->mapFromSource(form->souboryq->model()->index(radek, 0));
+            const int radek = soubory->radeksid(id);
+            const QModelIndex index = soubory->proxy()->mapFromSource(soubory->model()->index(radek, 0));
             vyber->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
 
-    QTemporaryDir slozka;
-    std::unique_ptr<TForm1> form;
     qint64 idslozky = 0;
-
-private:
-    QString zaklad(const QString& databaze = {}) const {
-        return m_stroj == "PostgreSQL" ? testfixture::pgConnectionString(databaze)
-                                       : testfixture::sqliteConnectionString(slozka.path(), databaze);
-    }
-
-    QString m_stroj;
-    QString m_nazev;
-    bool m_pripraveno = false;
 };
 
 } // namespace
@@ -163,9 +145,9 @@ class TestUkladani : public QObject {
     if (stroj == "PostgreSQL")                                                                               \
         QVL_REQUIRE_PG();                                                                                    \
     Okno o(stroj);                                                                                           \
-    QVERIFY(o.pripraveno());                                                                                 \
-    o.form->show();                                                                                          \
-    QVERIFY(QTest::qWaitForWindowExposed(o.form.get()))
+    QVERIFY2(o.pripraveno(), qPrintable(o.proc()));                                                          \
+    o->show();                                                                                               \
+    QVERIFY(QTest::qWaitForWindowExposed(o.okno()))
 
 private Q_SLOTS:
     void initTestCase() {
@@ -183,18 +165,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nazev");
         QTest::addColumn<qint64>("delka");
         QTest::addColumn<bool>("existuje");
+        QTest::addColumn<QString>("nabidnuty");
+        // clang-format off
         for (const char* stroj : {"SQLite", "PostgreSQL"}) {
-            QTest::addRow("%s prázdný", stroj) << stroj << "prázdný.bin" << qint64(0) << false;
-            QTest::addRow("%s malý přes existující", stroj) << stroj << "malý.txt" << qint64(1000) << true;
+            QTest::addRow("%s prázdný", stroj)
+                << stroj << "prázdný.bin" << qint64(0)                    << false << "prázdný.bin";
+            QTest::addRow("%s malý přes existující", stroj)
+                << stroj << "malý.txt"    << qint64(1000)                 << true  << "malý.txt";
             QTest::addRow("%s přes tři díly", stroj)
-                << stroj << "velký.dat" << qint64(2 * velikostdilu + 17) << false;
-            QTest::addRow("%s s lomítkem", stroj) << stroj << "../a/b.txt" << qint64(10) << false;
+                << stroj << "velký.dat"   << qint64(2 * velikostdilu + 17) << false << "velký.dat";
+            QTest::addRow("%s s lomítkem", stroj)
+                << stroj << "../a/b.txt"  << qint64(10)                   << false << ".._a_b.txt";
         }
+        // clang-format on
     }
     void ulozitjako() {
         QFETCH(QString, nazev);
         QFETCH(qint64, delka);
         QFETCH(bool, existuje);
+        QFETCH(QString, nabidnuty);
         OKNO(o);
         const QByteArray obsah = nahodna(delka);
         o.soubor("jiný.txt", "jiný");
@@ -204,17 +193,18 @@ private Q_SLOTS:
         if (existuje)
             QVERIFY(zapis(cesta, QByteArray(5000, 'z')));
 
-        QSignalSpy statusy(o.form.get(), &TForm1::statusZmenen);
-        QString nabidnuty;
+        QSignalSpy statusy(&o.form(), &TForm1::statusZmenen);
+        QString nabizeny;
         ModalniOdpoved odpoved([&](QWidget* w) {
             if (auto* radek = w->findChild<QLineEdit*>("fileNameEdit"))
-                nabidnuty = radek->text();
+                nabizeny = radek->text();
             ModalniOdpoved::vyberSoubory({cesta})(w);
         });
-        o.form->ulozitsouborjakoa->trigger();
+        QVERIFY2(o.klikni("ulozitsouborjakoa"), qPrintable(o.chyba()));
         QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
-        QCOMPARE(nabidnuty, ::bezpecnynazev(nazev));
-        QCOMPARE(qobject_cast<QFileDialog*>(odpoved.dialog()), o.form->sd1);
+        QCOMPARE(nabizeny, nabidnuty);
+        QVERIFY(o.najdi<QFileDialog>("sd1"));
+        QCOMPARE(qobject_cast<QFileDialog*>(odpoved.dialog()), o.najdi<QFileDialog>("sd1"));
         QVERIFY(Hlaseni::zaznamy().isEmpty());
         QCOMPARE(statusy.count(), 0);
         QCOMPARE(precti(cesta), obsah);
@@ -224,11 +214,11 @@ private Q_SLOTS:
     // Cancelling writes nothing.
     void ulozitjakozrusit() {
         Okno o("SQLite");
-        QVERIFY(o.pripraveno());
+        QVERIFY2(o.pripraveno(), qPrintable(o.proc()));
         o.soubor("soubor.txt", "obsah");
         QTemporaryDir cil;
         ModalniOdpoved odpoved(ModalniOdpoved::zrus());
-        o.form->ulozitsouborjakoa->trigger();
+        QVERIFY2(o.klikni("ulozitsouborjakoa"), qPrintable(o.chyba()));
         QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         QVERIFY(QDir(cil.path()).isEmpty());
         QVERIFY(Hlaseni::zaznamy().isEmpty());
@@ -250,8 +240,8 @@ private Q_SLOTS:
         const qint64 idc = o.soubor("stejný.bin", c);
         o.vyber({idc, ida, idb});
 
-        QSignalSpy statusy(o.form.get(), &TForm1::statusZmenen);
-        std::unique_ptr<QMimeData> data(o.form->datatahusouboru());
+        QSignalSpy statusy(&o.form(), &TForm1::statusZmenen);
+        std::unique_ptr<QMimeData> data(o.slozky().datatahusouboru());
         QVERIFY(data);
         QVERIFY(data->hasUrls());
         QVERIFY(data->formats().contains("text/uri-list"));
@@ -272,10 +262,10 @@ private Q_SLOTS:
         QCOMPARE(statusy.count(), 3);
         QVERIFY(cesty.at(0) != cesty.at(1));
         // The cursor stays on the last row of the selection, the rows stay selected.
-        QCOMPARE(o.form->idaktualnihosouboru(), idb);
-        QCOMPARE(o.form->souborygrid->selectionModel()->selectedRows().size(), 3);
+        QCOMPARE(o.slozky().idaktualnihosouboru(), idb);
+        QCOMPARE(o.grid("souborygrid")->selectionModel()->selectedRows().size(), 3);
 
-        o.form->close();
+        o->close();
         for (const QString& cesta : cesty)
             QVERIFY(!QFileInfo::exists(cesta));
     }
@@ -283,22 +273,27 @@ private Q_SLOTS:
     // A selected file another workstation has deleted meanwhile is not offered.
     void tahsmazany() {
         Okno o("SQLite");
-        QVERIFY(o.pripraveno());
+        QVERIFY2(o.pripraveno(), qPrintable(o.proc()));
         const qint64 ida = o.soubor("a.txt", "a");
         const qint64 idb = o.soubor("b.txt", "b");
         o.vyber({ida, idb});
         {
+            // The other workstation deletes it through its store.
             Connection1 druha;
-            druha.open(o.form->connection().connectionString());
+            druha.open(o.connectionString());
+            Uloziste uloziste(druha);
+            uloziste.odstransoubor(ida);
             QSqlQuery q(druha.db());
-            QVERIFY(q.exec("delete from soubory where id=" + QString::number(ida)));
+            QVERIFY(q.exec("select count(*) from soubory where id=" + QString::number(ida)));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
         }
-        std::unique_ptr<QMimeData> data(o.form->datatahusouboru());
+        std::unique_ptr<QMimeData> data(o.slozky().datatahusouboru());
         QVERIFY(data);
         QCOMPARE(data->urls().size(), 1);
         QCOMPARE(precti(data->urls().first().toLocalFile()), QByteArray("b"));
         o.vyber({ida});
-        QVERIFY(!o.form->datatahusouboru());
+        QVERIFY(!o.slozky().datatahusouboru());
     }
 
     // The mouse: moves with the left button from 50 pixels or fewer below the grid's top do nothing of
@@ -306,13 +301,14 @@ private Q_SLOTS:
     // starts no drag; past it, the drag starts (cancelled here with Esc) and ends with message 54.
     void tahmysi() {
         Okno o("SQLite");
-        QVERIFY(o.pripraveno());
-        o.form->resize(800, 600);
-        o.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.form.get()));
+        QVERIFY2(o.pripraveno(), qPrintable(o.proc()));
+        o->resize(800, 600);
+        o->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.okno()));
         for (int i = 0; i < 6; ++i)
             o.soubor(QString("soubor%1.txt").arg(i), QByteArray::number(i));
-        QTableView* grid = o.form->souborygrid;
+        QTableView* grid = o.grid("souborygrid");
+        QVERIFY(grid);
         QWidget* plocha = grid->viewport();
         const int hore = plocha->mapTo(grid, QPoint(0, 0)).y() - grid->contentsRect().top();
 
@@ -349,7 +345,7 @@ private Q_SLOTS:
         pohyb(bod + QPoint(1, 0));
         QCOMPARE(vyber->selectedRows().size(), 1);
         QCOMPARE(vyber->selectedRows().first().row(), dole);
-        QCOMPARE(o.form->status(), QString());
+        QCOMPARE(o->status(), QString());
 
         // Past the drag distance the drag runs its own loop: cancel it from inside.
         bool zruseno = false;
@@ -357,14 +353,14 @@ private Q_SLOTS:
         esc.setSingleShot(true);
         connect(&esc, &QTimer::timeout, this, [&] {
             zruseno = true;
-            QTest::keyClick(o.form->windowHandle(), Qt::Key_Escape);
+            QTest::keyClick(o->windowHandle(), Qt::Key_Escape);
         });
         esc.start(200);
         const QStringList predtim = QDir(gettempadresar()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         pohyb(bod + QPoint(QApplication::startDragDistance() + 5, 0));
         // The platform may end the drag on its own (offscreen has no drop targets) or wait for the Esc.
         Q_UNUSED(zruseno);
-        QCOMPARE(o.form->status(), message(54));
+        QCOMPARE(o->status(), message(54));
         // The selected row's copy was made for the drag and stays after it.
         const QStringList potom = QDir(gettempadresar()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(potom.size(), predtim.size() + 1);
