@@ -29,6 +29,7 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
+        const int sirka = form.width();
         auto* bar = new Teditacebar(&form);
         form.vlozlistu(bar);
         const QString dlouhy = QString(116, u'ž') + QStringLiteral(".txt");
@@ -36,12 +37,13 @@ private Q_SLOTS:
             bar->pridej(klic, QString::number(klic) + dlouhy);
         QCoreApplication::processEvents();
 
-        // The window stays on the screen, with every button of a shown row inside it.
-        QVERIFY(form.width() <= obrazovka.width());
+        // The window stays as wide as it was, with every button of a shown row inside it.
+        // The bar takes the window's width as it is; it does not widen it.
+        QCOMPARE(form.width(), sirka);
         QVERIFY(form.minimumSizeHint().width() <= obrazovka.width());
         auto* svitek = bar->findChild<QScrollArea*>("editacesvitek");
         QVERIFY(svitek);
-        QVERIFY(svitek->verticalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(svitek->verticalScrollBar()->maximum() > 0);
         QVERIFY(bar->height() < 14 * 20);
         auto* grid = form.findChild<QTableView*>("souborygrid");
         QVERIFY(grid && grid->height() > 50);
