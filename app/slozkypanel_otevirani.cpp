@@ -109,7 +109,8 @@ bool Tslozkypanel::zapiskopii(int klic) {
         return false;
     const Kopie k = z->kopie;
     m_okno.setStatus(message(51) + " " + message(35));
-    const Zmena zmena = m_okno.uloziste().zapiszpet(k, aktualniuzivatel().jmeno, QDateTime::currentDateTime());
+    const Zmena zmena =
+        m_okno.uloziste().zapiszpet(k, aktualniuzivatel().jmeno, QDateTime::currentDateTime());
     m_okno.setStatus({});
     if (zmena.zapsano)
         return true;

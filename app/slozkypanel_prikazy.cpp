@@ -8,6 +8,7 @@
 #include "app/sloupce.h"
 #include "store/pridavani.h"
 #include "store/uloziste.h"
+#include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
 
 #include <QCoreApplication>
@@ -45,17 +46,6 @@ private:
     QTableView* m_grid;
     bool m_hotovo = false;
 };
-
-// Spaces and control characters (everything up to U+0020) off both ends.
-QString orizni(const QString& text) {
-    qsizetype zacatek = 0;
-    qsizetype konec = text.size();
-    while (zacatek < konec && text.at(zacatek).unicode() <= 0x20)
-        ++zacatek;
-    while (konec > zacatek && text.at(konec - 1).unicode() <= 0x20)
-        --konec;
-    return text.mid(zacatek, konec - zacatek);
-}
 
 bool potvrzeno(const QString& otazka) {
     return Hlaseni::show(otazka, message(3), Hlaseni::Druh::otazka) != Hlaseni::Odpoved::ne;
@@ -125,8 +115,9 @@ void Tslozkypanel::pridatsoubor() {
         if (!soubory.isEmpty())
             m_okno.setStatus(message(21));
         // The folder is the one chosen when the command began: the window does not take input meanwhile.
-        const Zmena zmena = m_okno.uloziste().pridejsoubory(idslozky, soubory, aktualniuzivatel().jmeno, prava,
-                                                            [](const QString&) { nechokno(0, 0); }, nechokno);
+        const Zmena zmena = m_okno.uloziste().pridejsoubory(
+            idslozky, soubory, aktualniuzivatel().jmeno, prava, [](const QString&) { nechokno(0, 0); },
+            nechokno);
         obnov(zmena);
     }
     zamceni.hotovo();

@@ -107,6 +107,13 @@ public:
     virtual QString prikazvlozsouboru(bool sprava) const;
     // The expression that appends :ppoznamka to the note column.
     virtual QString pripojpoznamku() const = 0;
+    // The condition that the text column sloupec contains the text bound as parametr, letter case ignored
+    // and accents kept apart as the Czech collation compares. No engine takes LIKE for it: SQLite's LIKE
+    // folds ASCII only, and PostgreSQL refuses it on a nondeterministic collation.
+    virtual QString obsahuje(const QString& sloupec, const QString& parametr) const = 0;
+    // Statements run before (zapnout) and after inserts that give the key column of tabulka its value, as
+    // copying a whole registry does; none where the engine takes a given id as it is.
+    virtual QStringList prikazyvlastniid(const QString& tabulka, bool zapnout) const;
 
     // --- transactions and contents ---
     // Whether a transaction is open on db; false where the engine cannot tell (the transaction guard
@@ -115,9 +122,11 @@ public:
     // Replaces the content of the file idsouboru with what zdroj yields from its current position to its
     // end. Runs inside the transaction open on db, if any, so the caller can make a row and its content one
     // unit; otherwise in one of its own. Throws Chyba with the database's or device's message.
-    virtual void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const = 0;
+    virtual void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                           const Prubeh& prubeh) const = 0;
     // Writes the content of the file idsouboru to cil. A file without content writes nothing.
-    virtual void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const = 0;
+    virtual void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                            const Prubeh& prubeh) const = 0;
     // The size of the file's stored content in bytes (0 when it has none).
     virtual qint64 velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const;
 

@@ -121,6 +121,7 @@ void DialektSqlite::registrujkolaci(QSqlDatabase& db) {
 
 void DialektSqlite::popripojeni(QSqlDatabase& db) const {
     registrujkolaci(db);
+    registrujhledani(db);
 }
 
 QStringList DialektSqlite::prikazyrelace() const {

@@ -24,6 +24,8 @@ public:
     QString prikazreseed(const QString& tabulka, qint64 nejvyssi) const;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
+    QString obsahuje(const QString& sloupec, const QString& parametr) const override;
+    QStringList prikazyvlastniid(const QString& tabulka, bool zapnout) const override;
     QString prikazvlozsouboru(bool sprava) const override;
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
     void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
@@ -65,6 +67,7 @@ public:
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString prikazzamceni(const QString& tabulka) const override;
     QString pripojpoznamku() const override;
+    QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     bool transakceotevrena(QSqlDatabase& db) const override;
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
     void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
@@ -103,6 +106,7 @@ public:
     QString dotaznejvyssiid(const QString& tabulka) const override;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
+    QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     QString prikazprepocetslozky(int idslozky) const override;
     bool transakceotevrena(QSqlDatabase& db) const override;
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
@@ -114,6 +118,8 @@ public:
     // Registers the collation "czech" on an open SQLite connection and turns off double-quoted strings;
     // throws Chyba when it cannot.
     static void registrujkolaci(QSqlDatabase& db);
+    // Registers the function obsahujetext(text, hledany) that obsahuje() calls; throws Chyba when it cannot.
+    static void registrujhledani(QSqlDatabase& db);
 
 protected:
     QString zdrojskriptu() const override;

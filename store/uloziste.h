@@ -48,7 +48,8 @@ public:
     // size. prava is the rights string of the new rows (none leaves the column NULL). A failing file stops
     // the rest; the files stored before it stay.
     Zmena pridejsoubory(qint64 idslozky, const QStringList& cesty, const QString& nahral,
-                        const std::optional<QString>& prava, const Krok& krok = {}, const Prubeh& prubeh = {});
+                        const std::optional<QString>& prava, const Krok& krok = {},
+                        const Prubeh& prubeh = {});
 
     // --- opening and write-back ---
     // A fresh copy of the file id in the private temporary folder; false when no row has that id.
