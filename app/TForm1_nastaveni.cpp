@@ -1,7 +1,6 @@
 #include "app/TForm1.h"
 
 #include "app/Hlaseni.h"
-
 #include "app/Tdm.h"
 #include "app/nastavenipanel.h"
 #include "app/qtpreklad.h"
@@ -36,9 +35,14 @@ QString cestajazyka(const QString& programovaSlozka, QString nazev) {
 } // namespace
 
 void TForm1::nactiini() {
-    nastavnastaveni(nactinastaveni(m_programovaslozka));
-    m_nastaveni->setSpravauzivatelu(nastaveni()->ctibool(sekcesetup, klicuchb, true));
+    QString necitelny;
+    nastavnastaveni(nactinastaveni(m_programovaslozka, &necitelny));
+    m_nastaveni->setSpravauzivatelu(spravauzivatelu(*nastaveni()));
     nactijazyk();
+    // The defaults keep user management on, so the login is still asked where users exist.
+    if (!necitelny.isEmpty())
+        Hlaseni::show(message(65) + u'\n' + QDir::toNativeSeparators(necitelny), message(2),
+                      Hlaseni::Druh::varovani);
 }
 
 void TForm1::ulozini() {

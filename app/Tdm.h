@@ -14,7 +14,7 @@ class QWidget;
 // window; message(N) reads it.
 class Tdm {
 public:
-    static constexpr int pocetZprav = 65;
+    static constexpr int pocetZprav = 66;
     static constexpr const char* designJazyk = "Design language";
     // A header role through which a grid's model may name a column's field for window translation
     // ("<grid objectName>.<field>"); QSqlQueryModel columns are named by their record without it.

@@ -132,6 +132,11 @@ void Dialekt::vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QStri
         sql::provedprikaz(db, prikaz);
 }
 
+void Dialekt::zrusdatabazi(QSqlDatabase& db, const QString& nazev) const {
+    zkontrolujnazev(nazev);
+    sql::provedprikaz(db, QStringLiteral("DROP DATABASE ") + uvoz(nazev));
+}
+
 QString Dialekt::skript() const {
     // The scripts live in the core library's resources; a static library's resources must be pulled in.
     static const bool zavedeno = [] {

@@ -81,6 +81,8 @@ public:
                                          const QString& programovaSlozka) const = 0;
     virtual void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
                                 const QString& programovaSlozka) const;
+    // Removes a database the program has just begun to create, from a connection that is not on it.
+    virtual void zrusdatabazi(QSqlDatabase& db, const QString& nazev) const;
     // Statements run in the new database before its tables are created.
     virtual QStringList prikazynovedatabaze() const { return {}; }
     // The schema script as the program carries it.

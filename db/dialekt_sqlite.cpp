@@ -42,6 +42,17 @@ QString DialektSqlite::uvoz(const QString& identifikator) const {
     return u'"' + s + u'"';
 }
 
+namespace {
+
+// The database file with the files SQLite keeps beside it.
+void smazsoubordatabaze(const QString& soubor) {
+    for (const char* pripojeny : {"-wal", "-shm", "-journal"})
+        QFile::remove(soubor + QLatin1String(pripojeny));
+    QFile::remove(soubor);
+}
+
+} // namespace
+
 QString DialektSqlite::ovladac() const {
     return QStringLiteral("QSQLITE");
 }
@@ -160,6 +171,15 @@ void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QS
             QStringLiteral("Database \"%1\" already exists. Choose a different database name.").arg(nazev));
     const QString soubor = QDir(pripojeni().server.trimmed()).absoluteFilePath(nazev + pripona);
 
+    // The file holds every document and the PIN digests: it is made owner-only before SQLite opens it, and
+    // SQLite gives its -wal and -shm files the mode of the database file.
+    {
+        QFile novy(soubor);
+        if (!novy.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw Chyba(
+                QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, novy.errorString()));
+    }
     // The file gets its page size and vacuum mode on a connection of its own, before it holds anything;
     // switching it to WAL writes its header, so the connection that opens it next finds them set.
     const QString jmeno = QStringLiteral("qvl-novadb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -181,9 +201,16 @@ void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QS
     }
     QSqlDatabase::removeDatabase(jmeno);
     if (!chyba.isEmpty()) {
-        QFile::remove(soubor);
+        smazsoubordatabaze(soubor);
         throw Chyba(QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, chyba));
     }
+}
+
+void DialektSqlite::zrusdatabazi(QSqlDatabase&, const QString& nazev) const {
+    zkontrolujnazev(nazev);
+    const QString soubor = soubordatabaze(nazev);
+    if (!soubor.isEmpty())
+        smazsoubordatabaze(soubor);
 }
 
 QString DialektSqlite::zdrojskriptu() const {

@@ -100,6 +100,7 @@ public:
                                  const QString& programovaSlozka) const override;
     void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
                         const QString& programovaSlozka) const override;
+    void zrusdatabazi(QSqlDatabase& db, const QString& nazev) const override;
     QString dotazvelikost() const override;
     QList<QPair<QString, QVariant>> velikost(QSqlDatabase& db) const override;
     QStringList dotazyserveru() const override;

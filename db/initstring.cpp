@@ -19,7 +19,9 @@ QString bezmezer(QStringView s) {
 }
 
 QString uvozhodnotu(const QString& hodnota) {
+    // A leading "=" would read back as the doubled "=" of the key.
     const bool nutne = hodnota.contains(u';') || hodnota.startsWith(u'"') || hodnota.startsWith(u'\'') ||
+                       hodnota.startsWith(u'=') ||
                        (!hodnota.isEmpty() && (mezera(hodnota.front()) || mezera(hodnota.back())));
     if (!nutne)
         return hodnota;

@@ -55,7 +55,10 @@ private Q_SLOTS:
         QTest::newRow("54") << 54 << "stahování dokončeno";
         QTest::newRow("55 empty") << 55 << "";
         QTest::newRow("56") << 56 << "Soubor mezitím v databázi změnil jiný uživatel. Co chcete udělat se svými změnami?";
-        QTest::newRow("65 past the end") << 65 << "";
+        QTest::newRow("65 settings unreadable")
+            << 65
+            << "Soubor s nastavením nelze přečíst, platí výchozí nastavení a správa uživatelů je zapnutá:";
+        QTest::newRow("66 past the end") << 66 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -82,10 +85,9 @@ private Q_SLOTS:
     }
 
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
-    // after them; only entry 55 empty, single lines without escape codes
-    // or stray white space at either end.
+    // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 65);
+        QCOMPARE(Tdm::pocetZprav, 66);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -98,7 +100,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("65") << 65;
+        QTest::newRow("66") << 66;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
