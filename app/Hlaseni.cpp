@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QQueue>
 
 namespace {
@@ -12,6 +13,7 @@ struct Stav {
     bool testovaci = false;
     QQueue<Hlaseni::Odpoved> odpovedi;
     QQueue<Hlaseni::Vstup> vstupy;
+    QQueue<int> volby;
     QList<Hlaseni::Zaznam> zaznamy;
     QPointer<QWidget> rodic;
 };
@@ -65,6 +67,29 @@ Hlaseni::Odpoved Hlaseni::show(const QString& text, const QString& caption, Druh
     return Odpoved::ok;
 }
 
+int Hlaseni::volba(const QString& text, const QString& caption, const QStringList& tlacitka) {
+    if (stav().testovaci) {
+        stav().zaznamy.append({text, caption, Druh::otazka, false});
+        return stav().volby.isEmpty() ? -1 : stav().volby.dequeue();
+    }
+    QMessageBox box(rodic());
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    QList<QAbstractButton*> tlacitkaboxu;
+    for (const QString& popis : tlacitka)
+        tlacitkaboxu.append(box.addButton(popis, QMessageBox::AcceptRole));
+    if (!tlacitkaboxu.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(tlacitkaboxu.constFirst()));
+    // Esc and the close button choose nothing.
+    QPushButton* nic = box.addButton(QMessageBox::Cancel);
+    nic->hide();
+    box.setEscapeButton(nic);
+    box.exec();
+    return int(tlacitkaboxu.indexOf(box.clickedButton()));
+}
+
 Hlaseni::Vstup Hlaseni::prompt(const QString& caption, const QString& label, const QString& initial) {
     if (stav().testovaci) {
         stav().zaznamy.append({label, caption, Druh::otazka, true});
@@ -77,15 +102,31 @@ Hlaseni::Vstup Hlaseni::prompt(const QString& caption, const QString& label, con
     return vstup;
 }
 
-void Hlaseni::setRodic(QWidget* r) { stav().rodic = r; }
-void Hlaseni::setTestovaciRezim(bool zapnuto) { stav().testovaci = zapnuto; }
-bool Hlaseni::testovaciRezim() { return stav().testovaci; }
-void Hlaseni::pripravOdpoved(Odpoved odpoved) { stav().odpovedi.enqueue(odpoved); }
-void Hlaseni::pripravVstup(bool ok, const QString& text) { stav().vstupy.enqueue({ok, text}); }
-QList<Hlaseni::Zaznam> Hlaseni::zaznamy() { return stav().zaznamy; }
+void Hlaseni::setRodic(QWidget* r) {
+    stav().rodic = r;
+}
+void Hlaseni::setTestovaciRezim(bool zapnuto) {
+    stav().testovaci = zapnuto;
+}
+bool Hlaseni::testovaciRezim() {
+    return stav().testovaci;
+}
+void Hlaseni::pripravOdpoved(Odpoved odpoved) {
+    stav().odpovedi.enqueue(odpoved);
+}
+void Hlaseni::pripravVstup(bool ok, const QString& text) {
+    stav().vstupy.enqueue({ok, text});
+}
+void Hlaseni::pripravVolbu(int tlacitko) {
+    stav().volby.enqueue(tlacitko);
+}
+QList<Hlaseni::Zaznam> Hlaseni::zaznamy() {
+    return stav().zaznamy;
+}
 
 void Hlaseni::vycisti() {
     stav().odpovedi.clear();
     stav().vstupy.clear();
+    stav().volby.clear();
     stav().zaznamy.clear();
 }

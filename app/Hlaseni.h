@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ public:
 
     // A modal box: error, warning and information have OK, a question has Yes and No.
     static Odpoved show(const QString& text, const QString& caption, Druh druh);
+    // A modal question with buttons of its own, the first one the default; the index of the button chosen,
+    // -1 when the box was closed without a choice.
+    static int volba(const QString& text, const QString& caption, const QStringList& tlacitka);
     // A modal one-line prompt with OK and Cancel.
     static Vstup prompt(const QString& caption, const QString& label, const QString& initial);
 
@@ -36,6 +40,8 @@ public:
     static bool testovaciRezim();
     static void pripravOdpoved(Odpoved odpoved);
     static void pripravVstup(bool ok, const QString& text);
+    // A queued button index for the next volba(); one with none queued gets -1.
+    static void pripravVolbu(int tlacitko);
     static QList<Zaznam> zaznamy();
     static void vycisti();
 };

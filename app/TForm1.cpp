@@ -5,6 +5,7 @@
 #include "app/uzivatelepanel.h"
 #include "db/Connection1.h"
 #include "store/uloziste.h"
+#include "update/novaverze.h"
 #include "util/spustacekej.h"
 
 #include <QAction>

@@ -22,6 +22,8 @@ class Trozlozeni;
 class Tslozkypanel;
 class Tuzivatelepanel;
 class Uloziste;
+struct Taktualizace;
+struct Tnovaverze;
 
 // The main window. It keeps the system's names: every command is an action of am1 (objectName the
 // action's name) whose handler runs through proved(), the tabs and bars carry their names, and the
@@ -98,6 +100,18 @@ public:
     void zapamatujrozlozeni();
     void zapisrozlozeni();
 
+    // --- Updates ---
+    // The update mode of a program file named "qvla": puts itself in the place of "qvl" and starts it (or
+    // says why it could not). True when the program runs in that mode and must end.
+    bool aktualizacnirezim();
+    // Starts the background check of the update server when it can be reached; its answer comes to
+    // ukaznovaverzi, which offers a new version, and aktualizaceprogramu downloads and installs it with
+    // prubehstahovani moving pb1.
+    void kontrolaaktualizace();
+    void ukaznovaverzi(const Tnovaverze& newver);
+    void aktualizaceprogramu(const Tnovaverze& novaver);
+    void prubehstahovani(qint64 hotovo, qint64 celkem);
+
     // The single text of the status bar sb1.
     void setStatus(const QString& text) override;
     QString status() const;
@@ -105,6 +119,8 @@ public:
     // Runs one command or handler; an error it throws is shown in the standard error display and ends
     // only that command.
     void proved(const std::function<void()>& f) override;
+    // Opens the connection again when the server has ended it, re-reading the lists on their rows.
+    void obnovspojeni();
 
     QAction* akce(const char* nazev) const override;
     void vlozlistu(QWidget* lista) override;
@@ -192,6 +208,7 @@ private:
     QString m_programovaslozka;
     std::unique_ptr<::Connection1> m_connection;
     std::unique_ptr<Uloziste> m_uloziste;
+    std::unique_ptr<Taktualizace> m_aktualizace;
 
     // The layout is written by a member's destructor: members go before the child widgets do.
     struct Tposini {

@@ -98,7 +98,7 @@ void TForm1::obnovapripojeni(const Chyba& chyba, const QString& precteny) {
     Hlaseni::show(message(4), druh, Hlaseni::Druh::chyba);
     // The file is named, so the settings can be found even when the editor cannot help.
     Hlaseni::show(chyba.zprava() + QStringLiteral("\n\n") +
-                      message(73).arg(QDir::toNativeSeparators(cesta(sdlsoubor))),
+                      message(83).arg(QDir::toNativeSeparators(cesta(sdlsoubor))),
                   message(0) + QStringLiteral(": ") + druh, Hlaseni::Druh::chyba);
 
     // The editor opens on the failing settings; a string the connection could not even read is offered as

@@ -1,9 +1,10 @@
 #include "app/TForm1.h"
 
+#include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/nastavenipanel.h"
 #include "app/qtpreklad.h"
 #include "app/rozlozeni.h"
-#include "app/nastavenipanel.h"
 #include "app/slozkypanel.h"
 #include "app/uzivatelepanel.h"
 #include "users/nastaveni.h"
@@ -34,9 +35,14 @@ QString cestajazyka(const QString& programovaSlozka, QString nazev) {
 } // namespace
 
 void TForm1::nactiini() {
-    nastavnastaveni(nactinastaveni(m_programovaslozka));
-    m_nastaveni->setSpravauzivatelu(nastaveni()->ctibool(sekcesetup, klicuchb, true));
+    QString necitelny;
+    nastavnastaveni(nactinastaveni(m_programovaslozka, &necitelny));
+    m_nastaveni->setSpravauzivatelu(spravauzivatelu(*nastaveni()));
     nactijazyk();
+    // The defaults keep user management on, so the login is still asked where users exist.
+    if (!necitelny.isEmpty())
+        Hlaseni::show(message(65) + u'\n' + QDir::toNativeSeparators(necitelny), message(2),
+                      Hlaseni::Druh::varovani);
 }
 
 void TForm1::ulozini() {
@@ -50,8 +56,9 @@ void TForm1::ulozini() {
     uvolninastaveni();
     try {
         ulozinastaveni(m_programovaslozka, ulozit);
-    } catch (const Chyba&) {
-        // Nothing is reported: the settings of the previous run stay on disk.
+    } catch (const Chyba& e) {
+        // The settings of the previous run stay on disk; the user learns that this run's are lost.
+        Hlaseni::show(message(62) + u'\n' + e.zprava(), message(0), Hlaseni::Druh::chyba);
     }
 }
 
@@ -117,8 +124,9 @@ void TForm1::zapisrozlozeni() {
         return;
     try {
         m_posini.rozlozeni->zapis(m_posini.cesta);
-    } catch (const Chyba&) {
-        // A layout that cannot be written leaves the last one; nothing is reported at the end of a run.
+    } catch (const Chyba& e) {
+        // The last layout stays on disk.
+        Hlaseni::show(message(63) + u'\n' + e.zprava(), message(0), Hlaseni::Druh::chyba);
     }
     m_posini.zapsat = false;
 }

@@ -48,6 +48,8 @@ QString TForm1::nacticonnectionstring() {
 }
 
 bool TForm1::FormCreate() {
+    if (aktualizacnirezim())
+        return false;
     nactirozlozeni();
     QFile::remove(cesta(aktualizacniprogram));
     nactiini();
@@ -94,6 +96,7 @@ bool TForm1::FormCreate() {
 void TForm1::FormShow() {
     setWindowTitle(message(24) + ", " + message(23) + " " + m_connection->database() + " (" +
                    m_connection->server() + ")");
+    kontrolaaktualizace();
     pc1->setCurrentWidget(m_slozky);
     nastavakce();
 }

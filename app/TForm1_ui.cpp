@@ -4,6 +4,7 @@
 #include "app/seznam.h"
 #include "app/slozkypanel.h"
 #include "app/uzivatelepanel.h"
+#include "app/vzhled.h"
 
 #include "qvl_config.h"
 
@@ -41,8 +42,7 @@ const Akce seznamakci[] = {
      &TForm1::otevritsouboraExecute},
     {"ulozitsouborjakoa", u"uložit soubor jako", u"&uložit soubor jako", u"soubory", Qt::Key_F5,
      &TForm1::ulozitsouborjakoaExecute},
-    {"pridatsoubora", u"přidat soubor", u"&přidat soubor", u"soubory", 0,
-     &TForm1::pridatsouboraExecute},
+    {"pridatsoubora", u"přidat soubor", u"&přidat soubor", u"soubory", 0, &TForm1::pridatsouboraExecute},
     {"odstranitsoubora", u"odstranit soubor", u"&odstranit soubor", u"soubory", 0,
      &TForm1::odstranitsouboraExecute},
     {"odstranitsouborya", u"odstranit všechny soubory", u"o&dstranit všechny soubory", u"soubory", 0,
@@ -51,25 +51,15 @@ const Akce seznamakci[] = {
      &TForm1::aktualizovatsouboryaExecute},
     {"nastrojea", u"nástroje", u"&nástroje", u"nástroje", 0, &TForm1::nastrojeaExecute},
     {"databazea", u"databáze", u"&databáze", u"nástroje", 0, &TForm1::databazeaExecute},
-    {"odatabazia", u"o databázi", u"&o databázi", u"databáze", 0,
-     &TForm1::odatabaziaExecute},
-    {"osqlserverua", u"o sqlserveru", u"o &sqlserveru", u"databáze", 0,
-     &TForm1::osqlserveruaExecute},
+    {"odatabazia", u"o databázi", u"&o databázi", u"databáze", 0, &TForm1::odatabaziaExecute},
+    {"osqlserverua", u"o sqlserveru", u"o &sqlserveru", u"databáze", 0, &TForm1::osqlserveruaExecute},
     {"pripojenia", u"nastavení připojení a výběr databáze", u"&nastavení připojení a výběr databáze",
      u"databáze", 0, &TForm1::pripojeniaExecute},
     {"novadba", u"vytvořit novou databázi", u"&vytvořit novou databázi", u"databáze", 0,
      &TForm1::novadbaExecute},
-    {"shrinkdba", u"shrink databáze", u"s&hrink databáze", u"databáze", 0,
-     &TForm1::shrinkdbaExecute},
+    {"shrinkdba", u"shrink databáze", u"s&hrink databáze", u"databáze", 0, &TForm1::shrinkdbaExecute},
     {"webstrankaa", nullptr, nullptr, u"", 0, &TForm1::webstrankaaExecute},
 };
-
-QFont pismoMenu() {
-    QFont pismo;
-    pismo.setFamilies({"Segoe UI", "DejaVu Sans"});
-    pismo.setPixelSize(12);
-    return pismo;
-}
 
 } // namespace
 
@@ -170,11 +160,12 @@ void TForm1::vytvormenu() {
     QMenu* slozky = nadpis(akce("slozkya"), "slozkymenu", ammb);
     slozky->addActions({akce("pridatslozkua"), akce("odstranitslozkua"), akce("aktualizovatslozkya")});
     QMenu* soubory = nadpis(akce("souborya"), "souborymenu", ammb);
-    soubory->addActions({akce("otevritsoubora"), akce("ulozitsouborjakoa"), akce("pridatsoubora"), akce("odstranitsoubora"),
-                         akce("odstranitsouborya"), akce("aktualizovatsouborya")});
+    soubory->addActions({akce("otevritsoubora"), akce("ulozitsouborjakoa"), akce("pridatsoubora"),
+                         akce("odstranitsoubora"), akce("odstranitsouborya"), akce("aktualizovatsouborya")});
     QMenu* nastroje = nadpis(akce("nastrojea"), "nastrojemenu", ammb);
     QMenu* databaze = nadpis(akce("databazea"), "databazemenu", nastroje);
-    databaze->addActions({akce("odatabazia"), akce("osqlserverua"), akce("pripojenia"), akce("novadba"), akce("shrinkdba")});
+    databaze->addActions(
+        {akce("odatabazia"), akce("osqlserverua"), akce("pripojenia"), akce("novadba"), akce("shrinkdba")});
     nastroje->addAction(akce("databazea"));
 
     ammb->addActions({akce("slozkya"), akce("souborya"), akce("nastrojea"), akce("webstrankaa")});

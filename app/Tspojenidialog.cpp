@@ -283,7 +283,7 @@ void Tspojenidialog::spustnapozadi(std::function<QStringList()> prace,
     nactib->setEnabled(false);
     testb->setEnabled(false);
     prubehpb->show();
-    vysledekl->setText(message(75));
+    vysledekl->setText(message(85));
     m_vlakno->start();
 }
 
@@ -318,7 +318,7 @@ void Tspojenidialog::testujspojeni() {
             return QStringList();
         },
         [this](const QStringList&, const QString& chyba) {
-            vysledekl->setText(chyba.isEmpty() ? message(74) : chyba);
+            vysledekl->setText(chyba.isEmpty() ? message(84) : chyba);
         });
 }
 

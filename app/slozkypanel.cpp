@@ -5,6 +5,7 @@
 #include "app/seznam.h"
 #include "app/sloupce.h"
 #include "app/vybersloupcu.h"
+#include "app/vzhled.h"
 #include "store/seznamy.h"
 #include "store/uloziste.h"
 #include "util/chyba.h"
@@ -56,22 +57,6 @@ protected:
     }
 };
 
-void nastavgrid(QTableView* grid, const char* nazev, QAbstractItemView::SelectionMode vyber) {
-    grid->setObjectName(nazev);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(vyber);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
-    grid->horizontalHeader()->setHighlightSections(false);
-}
-
-QFont pismoMenu() {
-    QFont pismo;
-    pismo.setFamilies({"Segoe UI", "DejaVu Sans"});
-    pismo.setPixelSize(12);
-    return pismo;
-}
-
 // Gives the grid its head with the filter bar and the column filters, and title-click sorting that
 // keeps the list's own order until a title is clicked. Returns the text filter.
 QLineEdit* pridejfiltry(QTableView* grid, Tfiltr* filtr, const QString& predpona) {
@@ -96,6 +81,8 @@ Tslozkypanel::~Tslozkypanel() = default;
 void Tslozkypanel::vytvorgridy() {
     auto* rozlozeni = new QVBoxLayout(this);
     rozlozeni->setContentsMargins(0, 0, 0, 0);
+    rozlozeni->setSpacing(2);
+    vytvorhledani(rozlozeni);
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setObjectName("Splitter1");
     Splitter1->setHandleWidth(3);
@@ -150,7 +137,8 @@ void Tslozkypanel::vytvorfiltry() {
     for (Seznam* seznam : {m_slozkyq, m_souboryq})
         connect(
             seznam->model(), &Teditovatelnymodel::chybazapisu, this,
-            [this](const QString& zprava) { m_okno.proved([&] { throw Chyba(zprava); }); }, Qt::QueuedConnection);
+            [this](const QString& zprava) { m_okno.proved([&] { throw Chyba(zprava); }); },
+            Qt::QueuedConnection);
 
     slozkyfiltr = pridejfiltry(slozkygrid, m_slozkyq->proxy(), "slozkyfiltr");
     souboryfiltr = pridejfiltry(souborygrid, m_souboryq->proxy(), "souboryfiltr");
@@ -174,7 +162,8 @@ void Tslozkypanel::vytvorpopup() {
         QAction* a = menu->addAction(text);
         a->setObjectName(nazev);
         a->setIconText(text);
-        connect(a, &QAction::triggered, this, [this, obsluha] { m_okno.proved([this, obsluha] { (this->*obsluha)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, obsluha] { m_okno.proved([this, obsluha] { (this->*obsluha)(); }); });
     };
     auto akce = [this](std::initializer_list<const char*> nazvy) {
         QList<QAction*> seznam;
@@ -192,7 +181,8 @@ void Tslozkypanel::vytvorpopup() {
     souborypopup = popup("souborypopup", souborygrid);
     souborypopup->addAction(m_okno.akce("otevritsoubora"));
     souborypopup->addSeparator();
-    souborypopup->addActions(akce({"pridatsoubora", "odstranitsoubora", "odstranitsouborya", "ulozitsouborjakoa"}));
+    souborypopup->addActions(
+        akce({"pridatsoubora", "odstranitsoubora", "odstranitsouborya", "ulozitsouborjakoa"}));
     souborypopup->addSeparator();
     souborypopup->addAction(m_okno.akce("aktualizovatsouborya"));
     vlastni(souborypopup, "vbrsloupc2", &Tslozkypanel::vbrsloupc2);
@@ -214,8 +204,9 @@ void Tslozkypanel::otevriseznamy() {
 void Tslozkypanel::otevrisoubory() {
     const qint64 idslozky = idaktualni(m_slozkyq, slozkygrid);
     // With no current folder the list is empty: no row's idslozky equals NULL.
-    m_souboryq->otevri(m_okno.connection(),
-                       {{":id", idslozky > 0 ? QVariant(idslozky) : QVariant(QMetaType(QMetaType::LongLong))}});
+    m_souboryq->otevri(
+        m_okno.connection(),
+        {{":id", idslozky > 0 ? QVariant(idslozky) : QVariant(QMetaType(QMetaType::LongLong))}});
     if (const qint64 id = prvniid(m_souboryq))
         prejdinasoubor(id);
     Q_EMIT zmenaradku();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QBoxLayout;
 class QFileDialog;
 class QLineEdit;
 class QMenu;
@@ -13,6 +14,8 @@ class QMimeData;
 class QMouseEvent;
 class QSplitter;
 class QTableView;
+class QTableWidget;
+class QTimer;
 class Otevrenekopie;
 class Seznam;
 class Teditacebar;
@@ -87,6 +90,11 @@ public:
     void souborygridMouseDown(QMouseEvent* e);
     bool souborygridMouseMove(QMouseEvent* e);
 
+    // Finds files in all folders by the text of the search field "hledejle" (letter case ignored, accents
+    // kept apart) into the list "nalezygrid"; its current entry's folder and file become current.
+    void hledej();
+    void prejdinanalez();
+
     // The layout of "pos.ini": splitters, grids and their filters.
     void obnovsplittery(const Trozlozeni& r);
     void obnovgridy(const Trozlozeni& r);
@@ -102,6 +110,10 @@ Q_SIGNALS:
     // The current folder or file changed, or a list was re-read.
     void zmenaradku();
 
+protected:
+    // Enter in the search field or its list goes to the file found; arrows walk the list.
+    bool eventFilter(QObject* objekt, QEvent* udalost) override;
+
 private:
     class Tdropfiletarget;
     class Tdropfilesource;
@@ -110,12 +122,14 @@ private:
     void vytvorpopup();
     void vytvorfiltry();
     void pripojtahy();
+    void vytvorhledani(QBoxLayout* rozlozeni);
     void otevrisoubory();
     void prejdinaslozkupodlenazvu(const QString& nazev);
     QTableView* gridseznamu(Seznam* seznam) const;
     QTableView* grid(const QString& nazev) const;
     QLineEdit* hlavnifiltr(QTableView* grid) const;
     QFileDialog* dialogsouboru();
+    QStringList bezdatabaze(const QStringList& soubory);
     QString vyberulozeni(const QString& nazev);
     Otevrenekopie* kopie();
     void dokoncikopii(int klic);
@@ -130,6 +144,9 @@ private:
     QTableView* souborygrid = nullptr;
     QLineEdit* slozkyfiltr = nullptr;
     QLineEdit* souboryfiltr = nullptr;
+    QLineEdit* hledejle = nullptr;
+    QTableWidget* nalezygrid = nullptr;
+    QTimer* m_hledani = nullptr;
     QMenu* slozkypopup = nullptr;
     QMenu* souborypopup = nullptr;
     QFileDialog* souboryDialog = nullptr;

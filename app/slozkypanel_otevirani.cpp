@@ -7,6 +7,7 @@
 #include "app/okno.h"
 #include "app/seznam.h"
 #include "store/otevirani.h"
+#include "store/pridavani.h"
 #include "store/ukladani.h"
 #include "store/uloziste.h"
 #include "users/tuzivatel.h"
@@ -83,12 +84,17 @@ void Tslozkypanel::dokoncikopii(int klic) {
     const Kopie k = z->kopie;
     if (m_kopie->zmenena(klic) &&
         Hlaseni::show(message(13), message(0), Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
+        bool hotovo = false;
         try {
-            zapiskopii(klic);
+            hotovo = zapiskopii(klic);
         } catch (...) {
             // The changed copy stays, in the bar, for another try.
             ukazeditaci(klic);
             throw;
+        }
+        if (!hotovo) {
+            ukazeditaci(klic);
+            return;
         }
     }
     m_kopie->odeber(klic);
@@ -101,16 +107,38 @@ void Tslozkypanel::dokoncikopii(int klic) {
     m_okno.setStatus({});
 }
 
-// True when the copy went into its row. A row that is no longer the file that was opened keeps its
-// content; the user is told and may save the copy elsewhere instead.
+// Writes the copy back; false when the user has not yet said what to do with it, so it is kept. When
+// another workstation has written the file since it was opened, the user chooses: both versions, this one
+// over the other, or the other one. A row that is no longer the file that was opened keeps its content;
+// the user is told and may save the copy elsewhere instead.
 bool Tslozkypanel::zapiskopii(int klic) {
     Otevrenekopie::Zaznam* z = kopie()->zaznam(klic);
     if (!z)
-        return false;
+        return true;
     const Kopie k = z->kopie;
+    const QString kdo = aktualniuzivatel().jmeno;
     m_okno.setStatus(message(51) + " " + message(35));
-    const Zmena zmena = m_okno.uloziste().zapiszpet(k, aktualniuzivatel().jmeno, QDateTime::currentDateTime());
+    Zmena zmena = m_okno.uloziste().zapiszpet(k, kdo, QDateTime::currentDateTime());
     m_okno.setStatus({});
+    if (zmena.zapis == Zapis::zmenen) {
+        switch (Hlaseni::volba(message(56) + " \"" + k.nazevsouboru + "\"", message(3),
+                               {message(57), message(58), message(59)})) {
+        case 0:
+            m_okno.setStatus(message(52) + " " + message(35));
+            m_okno.uloziste().pridejvedle(k, nazevkopie(k.nazevsouboru, message(60)), kdo);
+            m_okno.setStatus({});
+            return true;
+        case 1:
+            m_okno.setStatus(message(51) + " " + message(35));
+            zmena = m_okno.uloziste().zapiszpet(k, kdo, QDateTime::currentDateTime(), true);
+            m_okno.setStatus({});
+            break;
+        case 2:
+            return true;
+        default:
+            return false;
+        }
+    }
     if (zmena.zapsano)
         return true;
     if (Hlaseni::show(textnahrazen(), message(3), Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
@@ -118,7 +146,7 @@ bool Tslozkypanel::zapiskopii(int klic) {
         if (!cil.isEmpty())
             ulozkopiijako(k.cesta, cil);
     }
-    return false;
+    return true;
 }
 
 void Tslozkypanel::ukazeditaci(int klic) {
@@ -168,7 +196,9 @@ void Tslozkypanel::smazkopie() {
                 Hlaseni::show(message(13) + " \"" + z->kopie.nazevsouboru + "\"", message(0),
                               Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
                 try {
-                    zapiskopii(klic);
+                    // Undecided: the copy stays on disk for the user.
+                    if (!zapiskopii(klic))
+                        continue;
                 } catch (const Chyba& e) {
                     // The closing goes on; the copy is kept for the user to save by hand.
                     Hlaseni::show(e.zprava() + "\n" + z->kopie.cesta, message(0), Hlaseni::Druh::chyba);

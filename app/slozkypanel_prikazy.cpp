@@ -3,11 +3,14 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/ikonysouboru.h"
 #include "app/okno.h"
 #include "app/seznam.h"
 #include "app/sloupce.h"
+#include "db/Connection1.h"
 #include "store/pridavani.h"
 #include "store/uloziste.h"
+#include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
 
 #include <QCoreApplication>
@@ -45,17 +48,6 @@ private:
     QTableView* m_grid;
     bool m_hotovo = false;
 };
-
-// Spaces and control characters (everything up to U+0020) off both ends.
-QString orizni(const QString& text) {
-    qsizetype zacatek = 0;
-    qsizetype konec = text.size();
-    while (zacatek < konec && text.at(zacatek).unicode() <= 0x20)
-        ++zacatek;
-    while (konec > zacatek && text.at(konec - 1).unicode() <= 0x20)
-        --konec;
-    return text.mid(zacatek, konec - zacatek);
-}
 
 bool potvrzeno(const QString& otazka) {
     return Hlaseni::show(otazka, message(3), Hlaseni::Druh::otazka) != Hlaseni::Odpoved::ne;
@@ -105,8 +97,22 @@ QFileDialog* Tslozkypanel::dialogsouboru() {
         souboryDialog->setFileMode(QFileDialog::ExistingFiles);
         souboryDialog->setAcceptMode(QFileDialog::AcceptOpen);
         souboryDialog->setSizeGripEnabled(true);
+        nastavdialogbezcteni(souboryDialog);
     }
     return souboryDialog;
+}
+
+// The files without the open database's own, each refused with a message: reading them through a second
+// descriptor would drop the process's locks on the database.
+QStringList Tslozkypanel::bezdatabaze(const QStringList& soubory) {
+    QStringList zbyle;
+    for (const QString& cesta : soubory) {
+        if (m_okno.connection().jesouboremdatabaze(cesta))
+            Hlaseni::show(message(61), message(2), Hlaseni::Druh::varovani);
+        else
+            zbyle << cesta;
+    }
+    return zbyle;
 }
 
 void Tslozkypanel::pridatsoubor() {
@@ -121,12 +127,13 @@ void Tslozkypanel::pridatsoubor() {
 
     QFileDialog* dialog = dialogsouboru();
     if (dialog->exec() == QDialog::Accepted) {
-        const QStringList soubory = dialog->selectedFiles();
+        const QStringList soubory = bezdatabaze(dialog->selectedFiles());
         if (!soubory.isEmpty())
             m_okno.setStatus(message(21));
         // The folder is the one chosen when the command began: the window does not take input meanwhile.
-        const Zmena zmena = m_okno.uloziste().pridejsoubory(idslozky, soubory, aktualniuzivatel().jmeno, prava,
-                                                            [](const QString&) { nechokno(0, 0); }, nechokno);
+        const Zmena zmena = m_okno.uloziste().pridejsoubory(
+            idslozky, soubory, aktualniuzivatel().jmeno, prava, [](const QString&) { nechokno(0, 0); },
+            nechokno);
         obnov(zmena);
     }
     zamceni.hotovo();
@@ -145,10 +152,12 @@ void Tslozkypanel::dropfiletargetDrop(const QStringList& soubory) {
     for (const QString& nazev : soubory) {
         const QString cesta = orizni(nazev);
         const QFileInfo info(cesta);
-        if (info.isAbsolute() && info.isFile())
-            seznam << cesta;
-        else
+        if (!info.isAbsolute() || !info.isFile())
             Hlaseni::show(message(34), message(0), Hlaseni::Druh::varovani);
+        else if (m_okno.connection().jesouboremdatabaze(cesta))
+            Hlaseni::show(message(61), message(2), Hlaseni::Druh::varovani);
+        else
+            seznam << cesta;
     }
     m_okno.setStatus(message(21));
     m_poslednipridany = 0;

@@ -1,9 +1,12 @@
 // Files dropped on the file grid, files dragged out of it, and saving a copy.
 #include "app/slozkypanel.h"
 
+#include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/ikonysouboru.h"
 #include "app/okno.h"
 #include "app/seznam.h"
+#include "db/Connection1.h"
 #include "store/otevirani.h"
 #include "store/ukladani.h"
 #include "store/uloziste.h"
@@ -145,11 +148,17 @@ QString Tslozkypanel::vyberulozeni(const QString& nazev) {
         sd1->setFileMode(QFileDialog::AnyFile);
         // Saving over an existing file replaces it without a question.
         sd1->setOption(QFileDialog::DontConfirmOverwrite);
+        nastavdialogbezcteni(sd1);
     }
     sd1->selectFile(nazev);
     if (sd1->exec() != QDialog::Accepted || sd1->selectedFiles().isEmpty())
         return {};
-    return sd1->selectedFiles().constFirst();
+    const QString cil = sd1->selectedFiles().constFirst();
+    if (m_okno.connection().jesouboremdatabaze(cil)) {
+        Hlaseni::show(message(61), message(2), Hlaseni::Druh::varovani);
+        return {};
+    }
+    return cil;
 }
 
 void Tslozkypanel::ulozitsouborjako() {

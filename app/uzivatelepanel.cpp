@@ -6,6 +6,7 @@
 #include "app/rozlozeni.h"
 #include "app/seznam.h"
 #include "app/sloupce.h"
+#include "app/vzhled.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "store/seznamy.h"
@@ -33,13 +34,6 @@ namespace {
 constexpr int sirkajmena = 130;
 constexpr int sirkapole = 100;
 
-QFont pismoMenu() {
-    QFont pismo;
-    pismo.setFamilies({"Segoe UI", "DejaVu Sans"});
-    pismo.setPixelSize(12);
-    return pismo;
-}
-
 } // namespace
 
 Tuzivatelepanel::Tuzivatelepanel(Tokno& okno, QWidget* parent) : QWidget(parent), m_okno(okno) {
@@ -56,12 +50,7 @@ Tuzivatelepanel::Tuzivatelepanel(Tokno& okno, QWidget* parent) : QWidget(parent)
     vytvoreditor(upanel);
 
     ugrid = new QTableView(usplitter);
-    ugrid->setObjectName("ugrid");
-    ugrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ugrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    ugrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    ugrid->verticalHeader()->setDefaultSectionSize(ugrid->fontMetrics().height() + 4);
-    ugrid->horizontalHeader()->setHighlightSections(false);
+    nastavgrid(ugrid, "ugrid", QAbstractItemView::SingleSelection);
     ugrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     usplitter->addWidget(upanel);
     usplitter->addWidget(ugrid);
@@ -88,7 +77,9 @@ Tuzivatelepanel::Tuzivatelepanel(Tokno& okno, QWidget* parent) : QWidget(parent)
     odstranit->setIconText(text);
 
     auto proved = [this](void (Tuzivatelepanel::*obsluha)()) {
-        return [this, obsluha] { m_okno.proved([this, obsluha] { (this->*obsluha)(); }); };
+        return [this, obsluha] {
+            m_okno.proved([this, obsluha] { (this->*obsluha)(); });
+        };
     };
     connect(odstranit, &QAction::triggered, this, proved(&Tuzivatelepanel::odstranituivatele1Click));
     connect(ugrid, &QAbstractItemView::doubleClicked, this, proved(&Tuzivatelepanel::ugridDblClick));

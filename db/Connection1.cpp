@@ -3,8 +3,10 @@
 #include "util/chyba.h"
 #include "util/zpravy.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QUuid>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,8 +53,8 @@ Stroj Connection1::strojprovidera(const QString& provider) {
         if (p.startsWith(sqlserver, Qt::CaseInsensitive))
             return Stroj::SQLServer;
     if (p.isEmpty())
-        throw Chyba(zprava(57) + u' ' + zprava(59), Connection1::druhretezce);
-    throw Chyba(zprava(58).arg(p) + u' ' + zprava(59), Connection1::druhretezce);
+        throw Chyba(zprava(67) + u' ' + zprava(69), Connection1::druhretezce);
+    throw Chyba(zprava(68).arg(p) + u' ' + zprava(69), Connection1::druhretezce);
 }
 
 bool Connection1::zadnadatabaze(const QString& nazev) {
@@ -111,7 +113,7 @@ void Connection1::open(const QString& connectionString) {
             QSqlDatabase::removeDatabase(m_jmeno);
         m_db = QSqlDatabase::addDatabase(m_dialekt->ovladac(), m_jmeno);
         if (!m_db.isValid())
-            throw Chyba(zprava(60).arg(m_dialekt->ovladac()));
+            throw Chyba(zprava(70).arg(m_dialekt->ovladac()));
         const QString nazev = katalog.isEmpty() ? QString() : m_dialekt->skutecnynazev(m_db, katalog);
         try {
             pripoj(nazev);
@@ -127,7 +129,7 @@ void Connection1::open(const QString& connectionString) {
         m_databaze = nazev.isEmpty() ? m_dialekt->vychozidatabaze() : nazev;
         m_otevreno = true;
     } catch (const Chyba& e) {
-        throw Chyba(zprava(56).arg(nazevstroje(stroj), p.server, e.zprava()), druhpripojeni);
+        throw Chyba(zprava(66).arg(nazevstroje(stroj), p.server, e.zprava()), druhpripojeni);
     }
 }
 
@@ -153,6 +155,7 @@ void Connection1::pripoj(const QString& nazev) {
     m_dialekt->nastavpripojeni(m_db, nazev);
     if (!m_db.open())
         throw Chyba(m_db.lastError().text());
+    m_zavreno = false;
     try {
         m_dialekt->popripojeni(m_db);
         if (m_relace)
@@ -164,6 +167,7 @@ void Connection1::pripoj(const QString& nazev) {
 }
 
 void Connection1::close() {
+    m_zavreno = true;
     if (m_db.isOpen())
         m_db.close();
 }
@@ -239,6 +243,33 @@ void Connection1::sessionSetup() {
         throw Chyba(QStringLiteral("There is no open database connection."));
     m_dialekt->nastavrelaci(m_db);
     m_relace = true;
+}
+
+bool Connection1::jesouboremdatabaze(const QString& cesta) const {
+    if (!m_dialekt || !m_db.isOpen())
+        return false;
+    struct stat soubor {};
+    if (::stat(QFile::encodeName(cesta).constData(), &soubor) != 0)
+        return false;
+    for (const QString& s : m_dialekt->souborydatabaze(m_db)) {
+        struct stat databaze {};
+        if (::stat(QFile::encodeName(s).constData(), &databaze) == 0 && databaze.st_dev == soubor.st_dev &&
+            databaze.st_ino == soubor.st_ino)
+            return true;
+    }
+    return false;
+}
+
+bool Connection1::ztraceno() const {
+    // Qt closes a connection whose server has gone on its own; libpq marks it bad.
+    return m_otevreno && !m_zavreno && m_dialekt && (!m_db.isOpen() || m_dialekt->ztraceno(m_db));
+}
+
+void Connection1::obnovspojeni() {
+    if (!ztraceno())
+        return;
+    m_db.close();
+    pripoj(m_databaze == m_dialekt->vychozidatabaze() ? QString() : m_databaze);
 }
 
 void Connection1::ulozobsah(qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {

@@ -47,6 +47,14 @@ public:
     QString connectionString() const;
     // The session set-up of the engine; repeated by itself on every later reconnection.
     void sessionSetup();
+    // Whether cesta names one of the files of the open database (its file or journals), through whatever
+    // name or link: compared by device and inode, without opening anything.
+    bool jesouboremdatabaze(const QString& cesta) const;
+    // Whether the server has ended the connection (terminated its session, restarted, went away).
+    bool ztraceno() const;
+    // Connects again to the same database with the same session set-up when the connection was lost;
+    // nothing otherwise. Throws Chyba when the server cannot be reached yet.
+    void obnovspojeni();
 
     // A stored file's content, moved between the database and a device in chunks.
     void ulozobsah(qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh = {});
@@ -79,4 +87,6 @@ private:
     QString m_databaze;
     bool m_relace = false;
     bool m_otevreno = false;
+    // Closed on purpose, not lost.
+    bool m_zavreno = false;
 };

@@ -14,17 +14,35 @@
 
 namespace sql {
 
+namespace {
+std::function<void()>& sondaprikazu() {
+    static std::function<void()> s;
+    return s;
+}
+} // namespace
+
+void nastavsondu(std::function<void()> s) {
+    sondaprikazu() = std::move(s);
+}
+
+void sonda() {
+    if (sondaprikazu())
+        sondaprikazu()();
+}
+
 void priprav(QSqlQuery& q, const QString& prikaz) {
     if (!q.prepare(prikaz))
         throw Chyba(q.lastError().text());
 }
 
 void proved(QSqlQuery& q) {
+    sonda();
     if (!q.exec())
         throw Chyba(q.lastError().text());
 }
 
 void provedprikaz(QSqlDatabase& db, const QString& prikaz) {
+    sonda();
     QSqlQuery q(db);
     if (!q.exec(prikaz))
         throw Chyba(q.lastError().text());
@@ -55,15 +73,15 @@ QStringList rozdelskript(const QString& skript) {
 
 void Dialekt::zkontrolujnazev(const QString& nazev) {
     if (nazev.isEmpty())
-        throw Chyba(zprava(67));
+        throw Chyba(zprava(77));
     if (nazev.size() > 128)
-        throw Chyba(zprava(68));
+        throw Chyba(zprava(78));
     for (const QChar c : nazev) {
         // Path separators would lead a database file out of its folder; quotes and ";" have no place in a
         // name and are refused before any statement is sent.
         if (c.category() == QChar::Other_Control || c == u'/' || c == u'\\' || c == u'\'' || c == u'"' ||
             c == u';')
-            throw Chyba(zprava(69).arg(nazev));
+            throw Chyba(zprava(79).arg(nazev));
     }
 }
 
@@ -74,6 +92,16 @@ void Dialekt::zkontrolujtabulku(const QString& tabulka) {
 }
 
 void Dialekt::popripojeni(QSqlDatabase&) const {}
+
+void Dialekt::uvolnimisto(QSqlDatabase&) const {}
+
+QStringList Dialekt::souborydatabaze(const QSqlDatabase&) const {
+    return {};
+}
+
+bool Dialekt::ztraceno(const QSqlDatabase&) const {
+    return false;
+}
 
 void Dialekt::nastavrelaci(QSqlDatabase& db) const {
     for (const QString& prikaz : prikazyrelace())
@@ -100,6 +128,11 @@ void Dialekt::vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QStri
                              const QString& programovaSlozka) const {
     for (const QString& prikaz : prikazyvytvoreni(nazev, connectionString, programovaSlozka))
         sql::provedprikaz(db, prikaz);
+}
+
+void Dialekt::zrusdatabazi(QSqlDatabase& db, const QString& nazev) const {
+    zkontrolujnazev(nazev);
+    sql::provedprikaz(db, QStringLiteral("DROP DATABASE ") + uvoz(nazev));
 }
 
 QString Dialekt::skript() const {
@@ -196,9 +229,10 @@ QString Dialekt::prikazvlozsouboru(bool sprava) const {
             "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,prava,datasouboru) "
             "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pprava,:pdatasouboru) "
             "returning id");
-    return QStringLiteral("insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
-                          "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru) "
-                          "returning id");
+    return QStringLiteral(
+        "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
+        "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru) "
+        "returning id");
 }
 
 QString Dialekt::prikazzamceni(const QString& tabulka) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -56,6 +57,14 @@ public:
     virtual QStringList prikazyrelace() const = 0;
     // Runs the session set-up on db.
     virtual void nastavrelaci(QSqlDatabase& db) const;
+    // Gives back the space a failed write took outside the database proper (SQLite's write-ahead file);
+    // nothing where the server looks after it. Never throws.
+    virtual void uvolnimisto(QSqlDatabase& db) const;
+    // The files on this machine that make up the open database db (an embedded engine's database file and
+    // its journals); none for a server.
+    virtual QStringList souborydatabaze(const QSqlDatabase& db) const;
+    // Whether the server has ended the open connection db; false where the engine cannot tell.
+    virtual bool ztraceno(const QSqlDatabase& db) const;
     // The statement that switches an open connection to another database, or empty when this engine
     // switches by connecting again.
     virtual QString prikazprepnuti(const QString& nazev) const;
@@ -73,6 +82,8 @@ public:
                                          const QString& programovaSlozka) const = 0;
     virtual void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
                                 const QString& programovaSlozka) const;
+    // Removes a database the program has just begun to create, from a connection that is not on it.
+    virtual void zrusdatabazi(QSqlDatabase& db, const QString& nazev) const;
     // Statements run in the new database before its tables are created.
     virtual QStringList prikazynovedatabaze() const { return {}; }
     // The schema script as the program carries it.
@@ -114,6 +125,13 @@ public:
     virtual QString prikazvlozsouboru(bool sprava) const;
     // The expression that appends :ppoznamka to the note column.
     virtual QString pripojpoznamku() const = 0;
+    // The condition that the text column sloupec contains the text bound as parametr, letter case ignored
+    // and accents kept apart as the Czech collation compares. No engine takes LIKE for it: SQLite's LIKE
+    // folds ASCII only, and PostgreSQL refuses it on a nondeterministic collation.
+    virtual QString obsahuje(const QString& sloupec, const QString& parametr) const = 0;
+    // Statements run before (zapnout) and after inserts that give the key column of tabulka its value, as
+    // copying a whole registry does; none where the engine takes a given id as it is.
+    virtual QStringList prikazyvlastniid(const QString& tabulka, bool zapnout) const;
 
     // --- transactions and contents ---
     // Whether a transaction is open on db; false where the engine cannot tell (the transaction guard
@@ -122,9 +140,11 @@ public:
     // Replaces the content of the file idsouboru with what zdroj yields from its current position to its
     // end. Runs inside the transaction open on db, if any, so the caller can make a row and its content one
     // unit; otherwise in one of its own. Throws Chyba with the database's or device's message.
-    virtual void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const = 0;
+    virtual void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                           const Prubeh& prubeh) const = 0;
     // Writes the content of the file idsouboru to cil. A file without content writes nothing.
-    virtual void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const = 0;
+    virtual void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                            const Prubeh& prubeh) const = 0;
     // The size of the file's stored content in bytes (0 when it has none).
     virtual qint64 velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const;
 
@@ -146,4 +166,9 @@ void proved(QSqlQuery& q);
 void provedprikaz(QSqlDatabase& db, const QString& prikaz);
 // Splits a script of the program at ";" ending a line; the scripts hold no other ";".
 QStringList rozdelskript(const QString& skript);
+// For tests of a lost server: sonda is called before every statement of a store operation is sent (the
+// transaction's begin and commit included), so a test can end the session at each boundary. None in the
+// program.
+void nastavsondu(std::function<void()> sonda);
+void sonda();
 } // namespace sql

@@ -3,8 +3,10 @@
 #include "util/chyba.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 
 QString DialektPostgreSql::uvoz(const QString& identifikator) const {
     QString s = identifikator;
@@ -42,7 +44,24 @@ void DialektPostgreSql::nastavpripojeni(QSqlDatabase& db, const QString& nazev) 
     db.setDatabaseName(nazev.isEmpty() ? QStringLiteral("postgres") : nazev);
     db.setUserName(pripojeni().uzivatel);
     db.setPassword(pripojeni().heslo);
-    db.setConnectOptions(QStringLiteral("connect_timeout=") + QString::number(pripojeni().casovylimit));
+    // A server that accepts and then never answers ends the attempt after the time-out (Connect Timeout of
+    // the connection string, 20 seconds unless it says otherwise); keepalives and the TCP user time-out end
+    // a connection whose server or network has gone away without a word, instead of waiting for ever.
+    db.setConnectOptions(QStringLiteral("connect_timeout=") + QString::number(pripojeni().casovylimit) +
+                         QStringLiteral(";keepalives=1;keepalives_idle=10;"
+                                        "keepalives_interval=5;keepalives_count=3;tcp_user_timeout=15000"));
+}
+
+bool DialektPostgreSql::ztraceno(const QSqlDatabase& db) const {
+    if (!db.driver())
+        return false;
+    const QVariant h = db.driver()->handle();
+    const char* typ = h.typeName();
+    if (!h.isValid() || (qstrcmp(typ, "PGconn*") != 0 && qstrcmp(typ, "pg_conn*") != 0))
+        return false;
+    PGconn* spojeni = *static_cast<PGconn* const*>(h.constData());
+    // libpq marks the connection bad once a statement has met its end.
+    return !spojeni || PQstatus(spojeni) == CONNECTION_BAD;
 }
 
 QStringList DialektPostgreSql::prikazyrelace() const {

@@ -43,6 +43,17 @@ QString DialektSqlite::uvoz(const QString& identifikator) const {
     return u'"' + s + u'"';
 }
 
+namespace {
+
+// The database file with the files SQLite keeps beside it.
+void smazsoubordatabaze(const QString& soubor) {
+    for (const char* pripojeny : {"-wal", "-shm", "-journal"})
+        QFile::remove(soubor + QLatin1String(pripojeny));
+    QFile::remove(soubor);
+}
+
+} // namespace
+
 QString DialektSqlite::ovladac() const {
     return QStringLiteral("QSQLITE");
 }
@@ -50,9 +61,9 @@ QString DialektSqlite::ovladac() const {
 void DialektSqlite::zkontrolujslozku() const {
     const QString slozka = pripojeni().server.trimmed();
     if (slozka.isEmpty())
-        throw Chyba(zprava(61));
+        throw Chyba(zprava(71));
     if (!QFileInfo(slozka).isDir())
-        throw Chyba(zprava(62).arg(slozka));
+        throw Chyba(zprava(72).arg(slozka));
 }
 
 QString DialektSqlite::soubordatabaze(const QString& nazev) const {
@@ -79,7 +90,7 @@ void DialektSqlite::nastavpripojeni(QSqlDatabase& db, const QString& nazev) cons
     }
     const QString soubor = soubordatabaze(nazev);
     if (soubor.isEmpty())
-        throw Chyba(zprava(63).arg(nazev, pripojeni().server.trimmed(), nazev + pripona));
+        throw Chyba(zprava(73).arg(nazev, pripojeni().server.trimmed(), nazev + pripona));
     db.setDatabaseName(soubor);
 }
 
@@ -108,11 +119,27 @@ void DialektSqlite::registrujkolaci(QSqlDatabase& db) {
 
 void DialektSqlite::popripojeni(QSqlDatabase& db) const {
     registrujkolaci(db);
+    registrujhledani(db);
 }
 
 QStringList DialektSqlite::prikazyrelace() const {
     return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
             QStringLiteral("PRAGMA busy_timeout=10000")};
+}
+
+QStringList DialektSqlite::souborydatabaze(const QSqlDatabase& db) const {
+    const QString soubor = db.databaseName();
+    if (soubor.isEmpty() || soubor == QLatin1String(":memory:"))
+        return {};
+    return {soubor, soubor + QStringLiteral("-wal"), soubor + QStringLiteral("-shm"),
+            soubor + QStringLiteral("-journal")};
+}
+
+void DialektSqlite::uvolnimisto(QSqlDatabase& db) const {
+    // The frames of a rolled-back write stay in the write-ahead file, at its full size, until the last
+    // connection closes; truncating it now leaves room for the settings at the end of the run.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 QString DialektSqlite::skutecnynazev(QSqlDatabase&, const QString& nazev) const {
@@ -155,6 +182,15 @@ void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QS
             QStringLiteral("Database \"%1\" already exists. Choose a different database name.").arg(nazev));
     const QString soubor = QDir(pripojeni().server.trimmed()).absoluteFilePath(nazev + pripona);
 
+    // The file holds every document and the PIN digests: it is made owner-only before SQLite opens it, and
+    // SQLite gives its -wal and -shm files the mode of the database file.
+    {
+        QFile novy(soubor);
+        if (!novy.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw Chyba(
+                QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, novy.errorString()));
+    }
     // The file gets its page size and vacuum mode on a connection of its own, before it holds anything;
     // switching it to WAL writes its header, so the connection that opens it next finds them set.
     const QString jmeno = QStringLiteral("qvl-novadb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -176,9 +212,16 @@ void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QS
     }
     QSqlDatabase::removeDatabase(jmeno);
     if (!chyba.isEmpty()) {
-        QFile::remove(soubor);
+        smazsoubordatabaze(soubor);
         throw Chyba(QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, chyba));
     }
+}
+
+void DialektSqlite::zrusdatabazi(QSqlDatabase&, const QString& nazev) const {
+    zkontrolujnazev(nazev);
+    const QString soubor = soubordatabaze(nazev);
+    if (!soubor.isEmpty())
+        smazsoubordatabaze(soubor);
 }
 
 QString DialektSqlite::zdrojskriptu() const {

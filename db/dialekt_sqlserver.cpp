@@ -127,11 +127,11 @@ QString DialektSqlServer::odbcretezec(const QString& nazev) const {
 
 void DialektSqlServer::nastavpripojeni(QSqlDatabase& db, const QString& nazev) const {
     if (pripojeni().integrovane)
-        throw Chyba(zprava(64));
+        throw Chyba(zprava(74));
     if (pripojeni().server.trimmed().isEmpty())
-        throw Chyba(zprava(65));
+        throw Chyba(zprava(75));
     if (ovladacfreetds().isEmpty())
-        throw Chyba(zprava(66));
+        throw Chyba(zprava(76));
     db.setDatabaseName(odbcretezec(nazev));
     db.setConnectOptions(odbcvolby(pripojeni().casovylimit));
 }

@@ -25,6 +25,8 @@ public:
     QString prikazreseed(const QString& tabulka, qint64 nejvyssi) const;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
+    QString obsahuje(const QString& sloupec, const QString& parametr) const override;
+    QStringList prikazyvlastniid(const QString& tabulka, bool zapnout) const override;
     QString prikazvlozsouboru(bool sprava) const override;
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
     void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
@@ -52,6 +54,7 @@ public:
     QString ovladac() const override;
     void nastavpripojeni(QSqlDatabase& db, const QString& nazev) const override;
     QStringList prikazyrelace() const override;
+    bool ztraceno(const QSqlDatabase& db) const override;
     QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const override;
     QString dotazexistence() const override;
     QString dotazdatabazi() const override;
@@ -71,6 +74,7 @@ public:
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString prikazzamceni(const QString& tabulka) const override;
     QString pripojpoznamku() const override;
+    QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     bool transakceotevrena(QSqlDatabase& db) const override;
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
     void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
@@ -93,6 +97,8 @@ public:
     void nastavpripojeni(QSqlDatabase& db, const QString& nazev) const override;
     void popripojeni(QSqlDatabase& db) const override;
     QStringList prikazyrelace() const override;
+    QStringList souborydatabaze(const QSqlDatabase& db) const override;
+    void uvolnimisto(QSqlDatabase& db) const override;
     QString skutecnynazev(QSqlDatabase& db, const QString& nazev) const override;
     QString dotazexistence() const override;
     bool databazeexistuje(QSqlDatabase& db, const QString& nazev) const override;
@@ -102,6 +108,7 @@ public:
                                  const QString& programovaSlozka) const override;
     void vytvordatabazi(QSqlDatabase& db, const QString& nazev, const QString& connectionString,
                         const QString& programovaSlozka) const override;
+    void zrusdatabazi(QSqlDatabase& db, const QString& nazev) const override;
     QString dotazvelikost() const override;
     QList<QPair<QString, QVariant>> velikost(QSqlDatabase& db) const override;
     QStringList dotazyserveru() const override;
@@ -110,6 +117,7 @@ public:
     QString dotaznejvyssiid(const QString& tabulka) const override;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
+    QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     QString prikazprepocetslozky(int idslozky) const override;
     bool transakceotevrena(QSqlDatabase& db) const override;
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
@@ -121,6 +129,8 @@ public:
     // Registers the collation "czech" on an open SQLite connection and turns off double-quoted strings;
     // throws Chyba when it cannot.
     static void registrujkolaci(QSqlDatabase& db);
+    // Registers the function obsahujetext(text, hledany) that obsahuje() calls; throws Chyba when it cannot.
+    static void registrujhledani(QSqlDatabase& db);
 
 protected:
     QString zdrojskriptu() const override;

@@ -20,7 +20,9 @@ QString bezmezer(QStringView s) {
 }
 
 QString uvozhodnotu(const QString& hodnota) {
+    // A leading "=" would read back as the doubled "=" of the key.
     const bool nutne = hodnota.contains(u';') || hodnota.startsWith(u'"') || hodnota.startsWith(u'\'') ||
+                       hodnota.startsWith(u'=') ||
                        (!hodnota.isEmpty() && (mezera(hodnota.front()) || mezera(hodnota.back())));
     if (!nutne)
         return hodnota;
@@ -64,7 +66,7 @@ InitString InitString::parse(const QString& text) {
         }
         klic = bezmezer(klic);
         if (!rovnase)
-            throw Chyba(zprava(70).arg(klic));
+            throw Chyba(zprava(80).arg(klic));
 
         while (i < n && mezera(text[i]) && text[i] != u';')
             ++i;
@@ -86,10 +88,10 @@ InitString InitString::parse(const QString& text) {
                 hodnota += text[i++];
             }
             if (!uzavreno)
-                throw Chyba(zprava(71).arg(klic));
+                throw Chyba(zprava(81).arg(klic));
             while (i < n && text[i] != u';') {
                 if (!mezera(text[i]))
-                    throw Chyba(zprava(72).arg(klic));
+                    throw Chyba(zprava(82).arg(klic));
                 ++i;
             }
         } else {

@@ -55,6 +55,7 @@ void priprav(QSqlQuery& q, const QString& prikaz) {
 }
 
 void proved(QSqlQuery& q) {
+    sql::sonda();
     if (!q.exec())
         throw Chyba(q.lastError().text());
 }
@@ -73,7 +74,6 @@ qint64 soucetdilu(QSqlDatabase& db, qint64 idsouboru) {
 
 // The dialects' content interface, each engine by its own code.
 
-
 bool Dialekt::transakceotevrena(QSqlDatabase&) const {
     return false;
 }
@@ -85,10 +85,12 @@ qint64 Dialekt::velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const {
 bool DialektSqlite::transakceotevrena(QSqlDatabase& db) const {
     return obsah::transakceotevrenasqlite(db);
 }
-void DialektSqlite::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const {
+void DialektSqlite::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                              const Prubeh& prubeh) const {
     obsah::ulozobsahsqlite(db, idsouboru, zdroj, prubeh);
 }
-void DialektSqlite::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const {
+void DialektSqlite::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                               const Prubeh& prubeh) const {
     obsah::nactiobsahsqlite(db, idsouboru, cil, prubeh);
 }
 

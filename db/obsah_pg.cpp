@@ -1,4 +1,5 @@
 #include "db/obsah_p.h"
+#include "db/dialekt.h"
 #include "util/chyba.h"
 
 #include <QIODevice>
@@ -88,6 +89,7 @@ void ulozobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Pru
 
     const QByteArray id = QByteArray::number(idsouboru);
     const char* hodnotyid[1] = {id.constData()};
+    sql::sonda();
     over(spojeni, PQexecParams(spojeni, "delete from soubory_obsah where idsouboru=$1", 1, nullptr, hodnotyid,
                                nullptr, nullptr, 0));
 
@@ -104,6 +106,7 @@ void ulozobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Pru
         const QByteArray cislo = QByteArray::number(poradi);
         const char* hodnoty[3] = {id.constData(), cislo.constData(), dil.constData()};
         const int delky[3] = {0, 0, int(dil.size())};
+        sql::sonda();
         over(spojeni, PQexecPrepared(spojeni, "", 3, hodnoty, delky, formaty, 0));
         hotovo += dil.size();
         if (prubeh)
@@ -118,6 +121,7 @@ void nactiobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prub
 
     const QByteArray id = QByteArray::number(idsouboru);
     const char* hodnotyid[1] = {id.constData()};
+    sql::sonda();
     if (!PQsendQueryParams(spojeni, "select data from soubory_obsah where idsouboru=$1 order by poradi", 1,
                            nullptr, hodnotyid, nullptr, nullptr, 1))
         throw Chyba(zprava(PQerrorMessage(spojeni)));

@@ -12,11 +12,27 @@ void vytvordb(Connection1& spojeni, const QString& dbname, const QString& progra
         throw Chyba(QStringLiteral("There is no open database connection."));
     // Read first, so a program without its script creates nothing.
     dialekt.skript();
+    const QString puvodni = spojeni.database();
     dialekt.vytvordatabazi(spojeni.db(), dbname, spojeni.connectionString().toLower(), programovaSlozka);
-    spojeni.switchDatabase(dbname);
-    for (const QString& prikaz : dialekt.prikazynovedatabaze())
-        sql::provedprikaz(spojeni.db(), prikaz);
-    dialekt.vytvortabulky(spojeni.db());
+    try {
+        spojeni.switchDatabase(dbname);
+        for (const QString& prikaz : dialekt.prikazynovedatabaze())
+            sql::provedprikaz(spojeni.db(), prikaz);
+        dialekt.vytvortabulky(spojeni.db());
+    } catch (const Chyba& e) {
+        // A database without its tables would be taken for the program's own at the next start: what was
+        // made goes again, from the database the connection was on before.
+        try {
+            if (spojeni.database().compare(dbname, Qt::CaseInsensitive) == 0)
+                spojeni.switchDatabase(puvodni);
+            dialekt.zrusdatabazi(spojeni.db(), dbname);
+        } catch (const Chyba& z) {
+            throw Chyba(e.zprava() +
+                        QStringLiteral("\nThe half-made database \"%1\" could not be removed: %2")
+                            .arg(dbname, z.zprava()));
+        }
+        throw;
+    }
 }
 
 bool databazeexistuje(Connection1& spojeni, const QString& nazevdatabaze) {

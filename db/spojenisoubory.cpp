@@ -121,7 +121,12 @@ QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane) {
     QFile soubor(udlfile);
     if (!soubor.open(QIODevice::ReadOnly))
         throw Chyba(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(udlfile), soubor.errorString()));
-    const QByteArray bajty = soubor.readAll();
+    if (soubor.size() > nejvetsikonfigurace)
+        throw Chyba(QStringLiteral("%1: the file is %2 bytes long, far more than any connection file, and is "
+                                   "not read.")
+                        .arg(QDir::toNativeSeparators(udlfile))
+                        .arg(soubor.size()));
+    const QByteArray bajty = soubor.read(nejvetsikonfigurace + 1);
     if (soubor.error() != QFileDevice::NoError)
         throw Chyba(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(udlfile), soubor.errorString()));
     const QStringList radky = radkytextu(dekodujtext(bajty));

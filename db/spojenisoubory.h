@@ -14,8 +14,12 @@
 inline constexpr QLatin1String sdlsoubor("mssqlqvl.sdl");
 inline constexpr QLatin1String udlsoubor("mssqlqvl.udl");
 
-// The connection string of a connection file; sifrovane for the ciphered form. Throws Chyba when the file
-// is missing or cannot be read.
+// Connection and settings files hold a few hundred bytes; a file larger than this is not one of them and
+// is not read.
+inline constexpr qint64 nejvetsikonfigurace = 1024 * 1024;
+
+// The connection string of a connection file; sifrovane for the ciphered form. Throws Chyba naming the
+// file when it is missing, cannot be read or is larger than nejvetsikonfigurace.
 QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane);
 
 // Write "mssqlqvl.sdl" from the given string, "mssqlqvl.udl" from the given string, and "mssqlqvl.sdl"

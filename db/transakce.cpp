@@ -1,6 +1,7 @@
 #include "db/transakce.h"
 
 #include "db/Connection1.h"
+#include "db/dialekt.h"
 #include "util/chyba.h"
 
 #include <QSet>
@@ -23,6 +24,7 @@ Transakce::Transakce(Connection1& spojeni)
 Transakce::Transakce(QSqlDatabase& db, bool uzotevrena) : m_db(db) {
     if (uzotevrena || otevrene().contains(m_db.connectionName()))
         return;
+    sql::sonda();
     if (!m_db.transaction())
         throw Chyba(m_db.lastError().text());
     m_vlastni = true;
@@ -39,6 +41,7 @@ Transakce::~Transakce() {
 void Transakce::potvrd() {
     if (!m_vlastni)
         return;
+    sql::sonda();
     if (!m_db.commit())
         throw Chyba(m_db.lastError().text());
     m_vlastni = false;

@@ -17,6 +17,24 @@
 
 namespace {
 
+// A device that only takes the digest of what is written to it.
+class Otiskovac : public QIODevice {
+public:
+    Otisk otisk() { return {m_velikost, m_hash.result()}; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 delka) override {
+        m_hash.addData(QByteArrayView(data, delka));
+        m_velikost += delka;
+        return delka;
+    }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    qint64 m_velikost = 0;
+};
+
 bool stejne(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
@@ -38,7 +56,7 @@ Otisk otisksouboru(const QString& cesta) {
 bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& prubeh) {
     QSqlQuery q(spojeni.db());
     q.setForwardOnly(true);
-    sql::priprav(q, "select nazevsouboru,nahrano,idslozky from soubory where id=:pid");
+    sql::priprav(q, "select nazevsouboru,nahrano,idslozky,zmeneno from soubory where id=:pid");
     q.bindValue(":pid", id);
     sql::proved(q);
     if (!q.next())
@@ -48,6 +66,7 @@ bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& pr
     nova.nazevsouboru = q.value(0).toString();
     nova.nahrano = q.value(1);
     nova.idslozky = q.value(2).toLongLong();
+    nova.zmeneno = q.value(3);
     q.finish();
 
     nova.slozka = novapodslozkakopie();
@@ -73,41 +92,60 @@ bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& pr
     return true;
 }
 
-bool zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
-               const Prubeh& prubeh) {
+Otisk otiskobsahu(Connection1& spojeni, qint64 id) {
+    Otiskovac otiskovac;
+    otiskovac.open(QIODevice::WriteOnly);
+    spojeni.nactiobsah(id, otiskovac);
+    return otiskovac.otisk();
+}
+
+Zapis zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
+                bool prepsat, const Prubeh& prubeh) {
     QFile soubor(kopie.cesta);
     if (!soubor.open(QIODevice::ReadOnly))
         throw Chyba(soubor.errorString() + " (" + kopie.cesta + ")");
 
     Transakce transakce(spojeni);
     {
-        // The update comes first: it locks the row, so nobody can replace it before the check below.
+        // A write that changes nothing, first: it locks the row, so nobody can write it between the check
+        // below and the update.
         QSqlQuery q(spojeni.db());
-        sql::priprav(q, "update soubory set upravil=:pupravil,zmeneno=:pzmeneno,velikost=:pvelikost "
-                        "where id=:pid and nazevsouboru=:pnazevsouboru");
-        q.bindValue(":pupravil", upravil);
-        q.bindValue(":pzmeneno", zmeneno);
-        q.bindValue(":pvelikost", velikostkb(soubor.size()));
+        sql::priprav(q, "update soubory set upravil=upravil where id=:pid");
         q.bindValue(":pid", kopie.id);
-        q.bindValue(":pnazevsouboru", kopie.nazevsouboru);
         sql::proved(q);
         if (q.numRowsAffected() != 1)
-            return false;
+            return Zapis::nahrazen;
     }
     {
         // The name compared by the column's collation ignores letter case: compare it exactly here, with
         // the upload time that tells two files of one name apart.
         QSqlQuery q(spojeni.db());
         q.setForwardOnly(true);
-        sql::priprav(q, "select nazevsouboru,nahrano from soubory where id=:pid");
+        sql::priprav(q, "select nazevsouboru,nahrano,zmeneno from soubory where id=:pid");
         q.bindValue(":pid", kopie.id);
         sql::proved(q);
         if (!q.next() || q.value(0).toString() != kopie.nazevsouboru || !stejne(q.value(1), kopie.nahrano))
-            return false;
+            return Zapis::nahrazen;
+        const bool zmenen = !stejne(q.value(2), kopie.zmeneno);
+        q.finish();
+        // Two write-backs within one tick of a clock, or clocks that disagree, leave the same time: the
+        // content tells.
+        if (!prepsat && (zmenen || otiskobsahu(spojeni, kopie.id) != kopie.otisk))
+            return Zapis::zmenen;
+    }
+    {
+        QSqlQuery q(spojeni.db());
+        sql::priprav(q, "update soubory set upravil=:pupravil,zmeneno=:pzmeneno,velikost=:pvelikost "
+                        "where id=:pid");
+        q.bindValue(":pupravil", upravil);
+        q.bindValue(":pzmeneno", zmeneno);
+        q.bindValue(":pvelikost", velikostkb(soubor.size()));
+        q.bindValue(":pid", kopie.id);
+        sql::proved(q);
     }
     spojeni.ulozobsah(kopie.id, soubor, prubeh);
     transakce.potvrd();
-    return true;
+    return Zapis::zapsano;
 }
 
 void smazkopii(const Kopie& kopie) {

@@ -31,9 +31,17 @@ struct Kopie {
     qint64 idslozky = 0;
     QString nazevsouboru; // as stored
     QVariant nahrano;     // as the database gave it
+    QVariant zmeneno;     // the last write-back as the database gave it when the copy was made (NULL: none)
     QString slozka;       // the copy's own folder, ending with a separator
     QString cesta;        // the copy itself: the folder and the stored name made safe
-    Otisk otisk;          // as written
+    Otisk otisk;          // as written, which is the stored content as it was read
+};
+
+// How a write-back ended.
+enum class Zapis {
+    zapsano,  // the copy is in its row
+    nahrazen, // the row is gone or holds another file now: nothing written
+    zmenen,   // another workstation has written the file since the copy was made: nothing written
 };
 
 // Writes the content of the file id to a new copy in a folder of its own inside the private temporary
@@ -42,10 +50,14 @@ struct Kopie {
 bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& prubeh = {});
 
 // Puts the copy back into its row: editor, change time, size in kB and content, all in one transaction,
-// and only while the row is still the file that was copied (same id, stored name and upload time).
-// False, writing nothing, when the row has been deleted or now holds another file. Throws Chyba.
-bool zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
-               const Prubeh& prubeh = {});
+// and only while the row is still the file that was copied (same id, stored name and upload time) and,
+// unless prepsat, still holds what was copied (the same last write-back and the same stored content).
+// Writes nothing otherwise and says why. Throws Chyba.
+Zapis zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
+                bool prepsat = false, const Prubeh& prubeh = {});
+
+// The digest of the stored content of the file id, read through in chunks.
+Otisk otiskobsahu(Connection1& spojeni, qint64 id);
 
 // Removes the copy with its folder.
 void smazkopii(const Kopie& kopie);

@@ -15,6 +15,15 @@ QString nazevcasti(const QString& cesta) {
     return QFileInfo(cesta).fileName();
 }
 
+QString nazevkopie(const QString& nazev, const QString& slovo) {
+    // A leading dot starts a hidden name, not an extension.
+    const qsizetype tecka = nazev.lastIndexOf(u'.');
+    const QString pridavek = QStringLiteral(" (") + slovo + u')';
+    if (tecka <= 0)
+        return nazev + pridavek;
+    return nazev.left(tecka) + pridavek + nazev.mid(tecka);
+}
+
 QString odvodprava(const QString& pravaslozky) {
     QString prava = pravaslozky;
     const qsizetype d = prava.indexOf(u'd');
@@ -24,6 +33,10 @@ QString odvodprava(const QString& pravaslozky) {
 }
 
 qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& prubeh) {
+    // Closing a second descriptor of the open SQLite database would drop the process's locks on it.
+    if (spojeni.jesouboremdatabaze(soubor.cesta))
+        throw Chyba(QDir::toNativeSeparators(soubor.cesta) +
+                    QStringLiteral(": the file is the open database and cannot be stored."));
     QFile f(soubor.cesta);
     if (!f.open(QIODevice::ReadOnly))
         throw Chyba(QDir::toNativeSeparators(soubor.cesta) + ": " + f.errorString());
@@ -36,7 +49,7 @@ qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& 
     Transakce transakce(spojeni);
     sql::priprav(q, spojeni.dialekt().prikazvlozsouboru(soubor.prava.has_value()));
     q.bindValue(":pidslozky", soubor.idslozky);
-    q.bindValue(":pnazevsouboru", nazevcasti(soubor.cesta));
+    q.bindValue(":pnazevsouboru", soubor.nazev.isEmpty() ? nazevcasti(soubor.cesta) : soubor.nazev);
     q.bindValue(":ppopis", QString(""));
     q.bindValue(":pnahral", soubor.nahral);
     q.bindValue(":pnahrano", soubor.nahrano);

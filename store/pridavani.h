@@ -14,6 +14,10 @@ class Connection1;
 // The name part of a path: what follows its last separator, as the file is named on disk.
 QString nazevcasti(const QString& cesta);
 
+// The name of a copy stored beside the file nazev: slovo in brackets before the extension
+// ("zprava.pdf" and "kopie" give "zprava (kopie).pdf").
+QString nazevkopie(const QString& nazev, const QString& slovo);
+
 // The rights string of a file added into a folder with the rights pravaslozky: its first "d" (lower case,
 // one occurrence only) turned into "-".
 QString odvodprava(const QString& pravaslozky);
@@ -22,6 +26,7 @@ QString odvodprava(const QString& pravaslozky);
 struct Novysoubor {
     qint64 idslozky = 0;
     QString cesta;                // the file on disk
+    QString nazev;                // the stored name; empty: the name part of cesta
     QString nahral;               // jmeno of the current user
     std::optional<QString> prava; // the rights string; no value leaves the column NULL
     QDateTime nahrano = QDateTime::currentDateTime();

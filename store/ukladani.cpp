@@ -23,6 +23,8 @@ QString ulozenynazev(Connection1& spojeni, qint64 id) {
 }
 
 void ulozsouborjako(Connection1& spojeni, qint64 id, const QString& cil, const Prubeh& prubeh) {
+    if (spojeni.jesouboremdatabaze(cil))
+        throw Chyba(cil + QStringLiteral(": the file is the open database and cannot be replaced."));
     QSaveFile soubor(cil);
     if (!soubor.open(QIODevice::WriteOnly))
         throw Chyba(soubor.errorString() + " (" + cil + ")");

@@ -1,6 +1,7 @@
 #include "store/uloziste.h"
 
 #include "db/Connection1.h"
+#include "db/transakce.h"
 #include "store/mazani.h"
 #include "store/pridavani.h"
 #include "store/slozky.h"
@@ -27,9 +28,18 @@ Zmena Uloziste::pridejsoubory(qint64 idslozky, const QStringList& cesty, const Q
         novy.cesta = cesta;
         novy.nahral = nahral;
         novy.prava = prava;
-        z.soubory.append(vlozsoubor(m_spojeni, novy, prubeh));
+        // The size goes with the file: a command that fails after the commit has stored nothing unseen.
+        qint64 id = 0;
+        vratmisto([&] {
+            Transakce t(m_spojeni);
+            id = vlozsoubor(m_spojeni, novy, prubeh);
+            prepocitejslozku(idslozky);
+            t.potvrd();
+        });
+        z.soubory.append(id);
     }
-    prepocitejslozku(idslozky);
+    if (cesty.isEmpty())
+        prepocitejslozku(idslozky);
     return z;
 }
 
@@ -37,13 +47,47 @@ bool Uloziste::vytvorkopii(qint64 id, Kopie& kopie, const Prubeh& prubeh) {
     return ::vytvorkopii(m_spojeni, id, kopie, prubeh);
 }
 
-Zmena Uloziste::zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
+Zmena Uloziste::zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno, bool prepsat,
                           const Prubeh& prubeh) {
     Zmena z;
-    z.zapsano = ::zapiszpet(m_spojeni, kopie, upravil, zmeneno, prubeh);
+    vratmisto([&] {
+        Transakce t(m_spojeni);
+        z.zapis = ::zapiszpet(m_spojeni, kopie, upravil, zmeneno, prepsat, prubeh);
+        z.zapsano = z.zapis == Zapis::zapsano;
+        prepocitejslozku(kopie.idslozky);
+        t.potvrd();
+    });
     z.idslozky = kopie.idslozky;
     z.soubory.append(kopie.id);
-    prepocitejslozku(kopie.idslozky);
+    return z;
+}
+
+Zmena Uloziste::pridejvedle(const Kopie& kopie, const QString& nazev, const QString& nahral,
+                            const Prubeh& prubeh) {
+    Novysoubor novy;
+    novy.idslozky = kopie.idslozky;
+    novy.cesta = kopie.cesta;
+    novy.nazev = nazev;
+    novy.nahral = nahral;
+    {
+        QSqlQuery q(m_spojeni.db());
+        q.setForwardOnly(true);
+        sql::priprav(q, "select prava from soubory where id=:pid");
+        q.bindValue(":pid", kopie.id);
+        sql::proved(q);
+        if (q.next() && !q.value(0).isNull())
+            novy.prava = q.value(0).toString();
+    }
+    qint64 id = 0;
+    vratmisto([&] {
+        Transakce t(m_spojeni);
+        id = vlozsoubor(m_spojeni, novy, prubeh);
+        prepocitejslozku(kopie.idslozky);
+        t.potvrd();
+    });
+    Zmena z;
+    z.idslozky = kopie.idslozky;
+    z.soubory.append(id);
     return z;
 }
 
@@ -66,18 +110,26 @@ Zmena Uloziste::odstransoubor(qint64 idsouboru) {
         if (q.next())
             idslozky = q.value(0).toLongLong();
     }
-    mazani::odstransoubor(m_spojeni, idsouboru);
+    {
+        Transakce t(m_spojeni);
+        mazani::odstransoubor(m_spojeni, idsouboru);
+        if (idslozky > 0)
+            prepocitejslozku(idslozky);
+        t.potvrd();
+    }
     Zmena z;
     z.idslozky = idslozky;
-    if (idslozky > 0)
-        prepocitejslozku(idslozky);
     mazani::resetujcitacsouboru(m_spojeni);
     return z;
 }
 
 Zmena Uloziste::odstransouboryslozky(qint64 idslozky) {
-    mazani::odstransouboryslozky(m_spojeni, idslozky);
-    prepocitejslozku(idslozky);
+    {
+        Transakce t(m_spojeni);
+        mazani::odstransouboryslozky(m_spojeni, idslozky);
+        prepocitejslozku(idslozky);
+        t.potvrd();
+    }
     mazani::resetujcitacsouboru(m_spojeni);
     Zmena z;
     z.idslozky = idslozky;
@@ -94,6 +146,21 @@ Zmena Uloziste::odstranslozku(qint64 idslozky) {
 
 void Uloziste::shrink() {
     mazani::shrink(m_spojeni);
+}
+
+void Uloziste::vratmisto(const std::function<void()>& zapis) {
+    // First what is stored already goes into the database proper: a failed write then leaves only its own
+    // frames behind, which can be dropped even when the disk is full.
+    if (!m_spojeni.dialekt().transakceotevrena(m_spojeni.db()))
+        m_spojeni.dialekt().uvolnimisto(m_spojeni.db());
+    try {
+        zapis();
+    } catch (...) {
+        // The transaction is rolled back by now.
+        if (!m_spojeni.dialekt().transakceotevrena(m_spojeni.db()))
+            m_spojeni.dialekt().uvolnimisto(m_spojeni.db());
+        throw;
+    }
 }
 
 void Uloziste::prepocitejslozku(qint64 idslozky) {

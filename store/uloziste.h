@@ -20,9 +20,10 @@ struct Zmena {
     QList<qint64> soubory;
     // Folders were added or removed.
     bool slozky = false;
-    // For write-back: whether the copy went into its row (false when the row is no longer the file that
-    // was opened).
+    // For write-back: whether the copy went into its row, and if not, why (the row is no longer the file
+    // that was opened, or another workstation has written it since).
     bool zapsano = true;
+    Zapis zapis = Zapis::zapsano;
 
     bool prazdna() const { return idslozky == 0 && soubory.isEmpty() && !slozky; }
 };
@@ -44,19 +45,24 @@ public:
     // --- adding ---
     // Called before each file is stored, with its path.
     using Krok = std::function<void(const QString& cesta)>;
-    // Stores the files into the folder, each as one unit, in the order given, then recomputes the folder's
-    // size. prava is the rights string of the new rows (none leaves the column NULL). A failing file stops
-    // the rest; the files stored before it stay.
+    // Stores the files into the folder in the order given, each as one unit with the folder's size
+    // recomputed. prava is the rights string of the new rows (none leaves the column NULL). A failing file
+    // stops the rest; the files stored before it stay.
     Zmena pridejsoubory(qint64 idslozky, const QStringList& cesty, const QString& nahral,
-                        const std::optional<QString>& prava, const Krok& krok = {}, const Prubeh& prubeh = {});
+                        const std::optional<QString>& prava, const Krok& krok = {},
+                        const Prubeh& prubeh = {});
 
     // --- opening and write-back ---
     // A fresh copy of the file id in the private temporary folder; false when no row has that id.
     bool vytvorkopii(qint64 id, Kopie& kopie, const Prubeh& prubeh = {});
     // Writes the copy back into its row, as upravil at zmeneno, only while the row is still the file that
-    // was copied; recomputes the folder's size. zapsano says whether it was written.
-    Zmena zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
+    // was copied and, unless prepsat, nobody has written it since; recomputes the folder's size in the
+    // same transaction. zapsano and zapis say whether it was written.
+    Zmena zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno, bool prepsat = false,
                     const Prubeh& prubeh = {});
+    // Stores the copy as a new file named nazev beside the file it was made from (the same folder and
+    // rights string), uploaded by nahral: both versions stay.
+    Zmena pridejvedle(const Kopie& kopie, const QString& nazev, const QString& nahral, const Prubeh& prubeh = {});
 
     // --- saving and dragging out ---
     // The stored name of the file id; a null string when no row has that id.
@@ -65,7 +71,7 @@ public:
     void ulozjako(qint64 id, const QString& cil, const Prubeh& prubeh = {});
 
     // --- deleting ---
-    // Each delete recomputes what it touched and sets the key counter of soubory back to the highest id
+    // Each delete recomputes what it touched in its own transaction and then sets the key counter of soubory back to the highest id
     // left; the shrink that gives the space back is a step of its own (shrink()).
     Zmena odstransoubor(qint64 idsouboru);
     Zmena odstransouboryslozky(qint64 idslozky);
@@ -77,5 +83,8 @@ public:
     void prepocitejslozku(qint64 idslozky);
 
 private:
+    // Runs a write; when it fails, the space it took is given back.
+    void vratmisto(const std::function<void()>& zapis);
+
     Connection1& m_spojeni;
 };

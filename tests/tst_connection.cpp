@@ -168,6 +168,7 @@ void TestConnection::skladaniZpet_data() {
     QTest::newRow("leading quote") << "'x";
     QTest::newRow("blanks around") << " x ";
     QTest::newRow("equals") << "a=b";
+    QTest::newRow("leading equals") << "==b";
     QTest::newRow("empty") << "";
 }
 

@@ -255,7 +255,8 @@ private Q_SLOTS:
         const QString slozka = okno.slozka();
         QVERIFY(uchb(okno.okno())->isChecked());
         QVERIFY(okno->nastavenipanel()->spravauzivatelu());
-        QVERIFY(!spravauzivatelu());
+        // The login step reads the same default as the box; with no users it asks nothing.
+        QVERIFY(spravauzivatelu());
         okno->close();
         QVERIFY(!nastaveni());
         QVERIFY(QFile::exists(QDir(slozka).filePath("qvl.sni")));
@@ -312,13 +313,57 @@ private Q_SLOTS:
         Okno okno("SQLite", "nastaveni",
                   sini("[Jine]\nbarva=modrá\n[setup]\nuchb=true\nvlastni=ano\n[posledni]\nprazdny\n"));
         QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
-        // "true" is not an integer: the defaults apply.
+        // "true" is not an integer: the default applies, to the box and the login step alike.
         QVERIFY(uchb(okno.okno())->isChecked());
-        QVERIFY(!spravauzivatelu());
+        QVERIFY(spravauzivatelu());
         okno->close();
         QCOMPARE(ulozene(okno.slozka()).text(),
                  QString("[Jine]\r\nbarva=modrá\r\n\r\n[setup]\r\nuchb=1\r\nvlastni=ano\r\nidslozky=0\r\n"
                          "idsouboru=0\r\n\r\n[posledni]\r\nprazdny=\r\n\r\n"));
+    }
+
+    // Which settings file a folder's settings come from, and which one is there but gives nothing.
+    void necitelnysoubor_data() {
+        QTest::addColumn<QByteArray>("sni");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("necitelny");
+        QTest::addColumn<QString>("uchb");
+        const QByteArray sni = snidata(Tinisoubor("[setup]\nuchb=0\n"));
+        const QByteArray velky = "[setup]\r\nuchb=0\r\nx=" + QByteArray(1024 * 1024, 'x') + "\r\n";
+        QTest::newRow("none") << QByteArray() << QByteArray() << ""
+                              << "";
+        QTest::newRow("sni") << sni << QByteArray() << ""
+                             << "0";
+        QTest::newRow("ini") << QByteArray() << QByteArray("[setup]\nuchb=0\n") << ""
+                             << "0";
+        QTest::newRow("empty ini") << QByteArray() << QByteArray("-") << ""
+                                   << "";
+        QTest::newRow("noise sni") << QByteArray("\x01\x02 noise") << QByteArray() << "qvl.sni"
+                                   << "";
+        QTest::newRow("empty sni") << QByteArray("-") << QByteArray("[setup]\nuchb=0\n") << "qvl.sni"
+                                   << "";
+        QTest::newRow("sni over 1 MiB")
+            << snidata(Tinisoubor(QString::fromLatin1(velky))) << QByteArray() << "qvl.sni"
+            << "";
+        QTest::newRow("ini over 1 MiB") << QByteArray() << velky << "qvl.ini"
+                                        << "";
+    }
+    void necitelnysoubor() {
+        QFETCH(QByteArray, sni);
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, necitelny);
+        QFETCH(QString, uchb);
+        QTemporaryDir slozka;
+        // "-" stands for an empty file.
+        if (!sni.isEmpty())
+            QVERIFY(zapissoubor(slozka.filePath("qvl.sni"), sni == "-" ? QByteArray() : sni));
+        if (!ini.isEmpty())
+            QVERIFY(zapissoubor(slozka.filePath("qvl.ini"), ini == "-" ? QByteArray() : ini));
+        QString precteno = "untouched";
+        const Tinisoubor s = nactinastaveni(slozka.path(), &precteno);
+        QCOMPARE(precteno, necitelny.isEmpty() ? QString("untouched") : slozka.filePath(necitelny));
+        QCOMPARE(s.ctitext("setup", "uchb"), uchb);
+        QCOMPARE(spravauzivatelu(s), uchb != "0");
     }
 
     // A "qvl.sni" ciphered with another key text gives the defaults and is overwritten at the next exit.
@@ -333,7 +378,7 @@ private Q_SLOTS:
         Okno okno("SQLite", "nastaveni", volby);
         QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
         QVERIFY(uchb(okno.okno())->isChecked());
-        QVERIFY(!spravauzivatelu());
+        QVERIFY(spravauzivatelu());
         QCOMPARE(nastaveni()->sekce(), QStringList());
         okno->close();
         QCOMPARE(ulozene(okno.slozka()).text(),

@@ -721,6 +721,81 @@ private Q_SLOTS:
         QCOMPARE(o.radkubaru(), 0);
     }
 
+    // Another workstation wrote the file while this one edited it: message 13, then the choice of keeping
+    // both (this copy stored beside it as a copy), overwriting, discarding, or none yet (the copy stays in
+    // the bar).
+    void zmenenojinde_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<int>("volba");
+        QTest::addColumn<QString>("soubory");
+        QTest::addColumn<int>("vbaru");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s, ponechat obě", stroj)
+                << stroj << 0 << "sdílený (kopie).txt=první verze upravená|sdílený.txt=cizí verze" << 0;
+            QTest::addRow("%s, přepsat", stroj) << stroj << 1 << "sdílený.txt=první verze upravená" << 0;
+            QTest::addRow("%s, zahodit", stroj) << stroj << 2 << "sdílený.txt=cizí verze" << 0;
+            QTest::addRow("%s, bez volby", stroj) << stroj << -1 << "sdílený.txt=cizí verze" << 1;
+        }
+    }
+    void zmenenojinde() {
+        QFETCH(int, volba);
+        QFETCH(QString, soubory);
+        QFETCH(int, vbaru);
+        OKNO(o);
+        const qint64 id = o.soubor("sdílený.txt", "první verze", QDateTime::currentDateTime().addSecs(-60));
+        QVERIFY(id > 0);
+        OTEVRI(o);
+        QCOMPARE(o.radkubaru(), 1);
+        const QString kopie = cesty().value(0);
+        {
+            QFile f(kopie);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(" upravená");
+        }
+        QTRY_COMPARE(o.stavradku("sdílený.txt"), QString("změněno"));
+
+        // The second workstation writes its own version back meanwhile.
+        {
+            Connection1 druha;
+            druha.open(o.connectionString());
+            druha.sessionSetup();
+            Uloziste u(druha);
+            Kopie k;
+            QVERIFY(u.vytvorkopii(id, k));
+            QFile f(k.cesta);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("cizí verze");
+            f.close();
+            QVERIFY(u.zapiszpet(k, "druhá", QDateTime::currentDateTime()).zapsano);
+            smazkopii(k);
+        }
+
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+        Hlaseni::pripravVolbu(volba);
+        QVERIFY(o.klikninabar("sdílený.txt", "editacehotovob"));
+        QVERIFY2(chyby().isEmpty(), qPrintable(chyby().value(0).text));
+        QCOMPARE(Hlaseni::zaznamy().size(), 2);
+        QCOMPARE(Hlaseni::zaznamy().at(0).text, message(13));
+        QCOMPARE(Hlaseni::zaznamy().at(1).text, message(56) + " \"sdílený.txt\"");
+        QCOMPARE(Hlaseni::zaznamy().at(1).caption, message(3));
+
+        QSqlQuery q(o.c().db());
+        QVERIFY(q.exec("select id,nazevsouboru from soubory order by nazevsouboru"));
+        QStringList radky;
+        while (q.next())
+            radky << q.value(1).toString() + "=" + QString::fromUtf8(o.obsah(q.value(0).toLongLong()));
+        QCOMPARE(radky.join("|"), soubory);
+        QCOMPARE(o.radkubaru(), vbaru);
+        QCOMPARE(QFile::exists(kopie), vbaru == 1);
+        if (vbaru == 1) {
+            // Undecided is not lost: the copy waits in the bar until the user throws it away.
+            Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ne);
+            QVERIFY(o.klikninabar("sdílený.txt", "editacezahodb"));
+            QCOMPARE(o.radkubaru(), 0);
+            QVERIFY(!QFile::exists(kopie));
+        }
+    }
+
     // Closing the window asks about each changed copy, writes back on Yes, and removes every copy and the
     // private folder.
     void zavreni() {

@@ -7,6 +7,7 @@
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
+#include "users/nastaveni.h"
 #include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
 #include "users/uzivatele.h"
@@ -177,7 +178,8 @@ private Q_SLOTS:
             const QString s = stroj;
             QTest::addRow("%s: on with users", stroj) << s << "1" << true << false << true;
             QTest::addRow("%s: off with users", stroj) << s << "0" << true << false << false;
-            QTest::addRow("%s: no settings", stroj) << s << "" << true << false << false;
+            // Settings that say nothing keep user management on, as the check box shows it.
+            QTest::addRow("%s: no settings", stroj) << s << "" << true << false << true;
             QTest::addRow("%s: on, empty table", stroj) << s << "1" << false << false << false;
             QTest::addRow("%s: on, not connected", stroj) << s << "1" << true << true << false;
         }
@@ -338,6 +340,62 @@ private Q_SLOTS:
         QVERIFY(Hlaseni::zaznamy().isEmpty());
     }
     void prazdnyseznam_data() { stroje(); }
+
+    // A "qvl.sni" that cannot be read never turns the login off: the login is asked where users exist, the
+    // check box shows management on, and a warning names the file.
+    void poskozenesni_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("druh");
+        QTest::addColumn<bool>("uzivatele");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            for (const char* druh : {"noise", "another key text", "far too large", "a folder"})
+                QTest::addRow("%s: %s", stroj, druh) << QString(stroj) << QString(druh) << true;
+            QTest::addRow("%s: noise, no users", stroj) << QString(stroj) << QStringLiteral("noise") << false;
+        }
+    }
+    void poskozenesni() {
+        QFETCH(QString, stroj);
+        QFETCH(QString, druh);
+        QFETCH(bool, uzivatele);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Okno::Volby volby = instalace(uzivatele ? tri : QList<Uzivatel>{}, "");
+        volby.slozka = [druh](const QString& slozka) {
+            const QString sni = QDir(slozka).filePath("qvl.sni");
+            if (druh == "a folder")
+                return QDir(slozka).mkdir("qvl.sni");
+            QByteArray data;
+            if (druh == "noise") {
+                data = "\xEF\xBB\xBF\x01\x7Fq9#\r\n]][[ \xC3\xA1 ~~~ noise of no settings \x80\xFF";
+            } else if (druh == "another key text") {
+                const QString text = Tinisoubor("[setup]\nuchb=0\n").text();
+                data = "\xEF\xBB\xBF" + sifruj(text, klicovytext() + "x", true).toUtf8();
+            } else {
+                // Settings the program itself would read, switched off, but far larger than any real file.
+                Tinisoubor ini("[setup]\nuchb=0\n");
+                ini.zapistext("setup", "vypln", QString(1100 * 1024, u'x'));
+                data = snidata(ini);
+            }
+            QFile f(sni);
+            return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+        };
+        Okno okno(stroj, "prihlaseni", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY(okno->FormCreate());
+        const auto zaznamy = Hlaseni::zaznamy();
+        QCOMPARE(zaznamy.size(), 1);
+        QCOMPARE(zaznamy[0].text, message(65) + "\n" + QDir(okno.slozka()).filePath("qvl.sni"));
+        QCOMPARE(zaznamy[0].druh, Hlaseni::Druh::varovani);
+        QVERIFY(okno.najdi<QCheckBox>("uchb")->isChecked());
+        QCOMPARE(prihlasen(), !uzivatele);
+
+        prihlasen() = false;
+        ModalniOdpoved odpoved([](QWidget* d) { static_cast<Tprihlasenif*>(d)->zrusitb->click(); },
+                               uzivatele ? 10000 : 500);
+        Tprihlasenif prihlasenif(&okno.form());
+        QCOMPARE(prihlasenif.FormCreate(), !uzivatele);
+        QCOMPARE(odpoved.dialog() != nullptr, uzivatele);
+    }
 
     // "konec", closing the window another way, and the main window closing (a signal) all end the program
     // through the main window's closing steps; Escape does nothing.

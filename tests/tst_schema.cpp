@@ -1,8 +1,9 @@
 #include "app/Hlaseni.h"
+#include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "db/Connection1.h"
+#include "db/initstring.h"
 #include "db/schema.h"
-#include "app/TForm1.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
@@ -13,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 // The schema bootstrap and the existence checks, one set of tests run on SQLite (a temporary folder) and
 // on the test PostgreSQL.
@@ -39,6 +44,10 @@ private Q_SLOTS:
     void identifikatoryKontroly_data() { stroje(); }
     void identifikatoryKontroly();
     void noveSouborySqlite();
+    void souborySqliteJenProVlastnika();
+    void nedokoncenaSqlite_data();
+    void nedokoncenaSqlite();
+    void nedokoncenaPostgresql();
     void udrzba_data() { stroje(); }
     void udrzba();
     void oknoUkazeChybu_data();
@@ -343,6 +352,108 @@ void TestSchema::identifikatoryKontroly() {
     QCOMPARE(txthodnotaexistuje(*m_spojeni, QStringLiteral("uzivatele"), QStringLiteral("jmeno"),
                                 QStringLiteral("x")),
              0);
+}
+
+// The database and the files SQLite keeps beside it are readable by the owner only, whatever the umask.
+void TestSchema::souborySqliteJenProVlastnika() {
+    QVERIFY(pripoj(QStringLiteral("sqlite")));
+    const mode_t puvodni = umask(022);
+    const bool vytvoreno = vytvor(QStringLiteral("qvl"), QString());
+    umask(puvodni);
+    QVERIFY2(vytvoreno, qPrintable(m_chyba));
+    QSqlQuery q(m_spojeni->db());
+    QVERIFY(q.exec(QStringLiteral("insert into slozky(nazev) values('a')")));
+    for (const char* nazev : {"qvl.sqlite", "qvl.sqlite-wal", "qvl.sqlite-shm"}) {
+        struct stat s {};
+        QVERIFY2(stat(QFile::encodeName(m_slozka->filePath(QLatin1String(nazev))).constData(), &s) == 0,
+                 nazev);
+        QCOMPARE(s.st_mode & 07777, mode_t(0600));
+    }
+}
+
+// Creating a database is all or nothing. The process may write no further than a limit (as on a nearly
+// full disk, the system refuses the write that passes it): the creation either completes or fails and
+// leaves nothing in the folder, and once the limit is gone it succeeds.
+void TestSchema::nedokoncenaSqlite_data() {
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("vysledek");
+    QTest::newRow("no room for the file") << qint64(0) << "file";
+    QTest::newRow("4 KiB") << qint64(4096) << "file";
+    QTest::newRow("100 KiB") << qint64(100 * 1024) << "tables";
+    QTest::newRow("300 KiB") << qint64(300 * 1024) << "tables";
+    QTest::newRow("700 KiB") << qint64(700 * 1024) << "created";
+    QTest::newRow("8 MiB") << qint64(8 * 1024 * 1024) << "created";
+}
+void TestSchema::nedokoncenaSqlite() {
+    QFETCH(qint64, limit);
+    QFETCH(QString, vysledek);
+    QVERIFY(pripoj(QStringLiteral("sqlite")));
+
+    struct rlimit puvodni {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &puvodni) == 0);
+    struct rlimit omezeni = puvodni;
+    omezeni.rlim_cur = rlim_t(limit);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &omezeni) == 0);
+    const bool vytvoreno = vytvor(QStringLiteral("qvl"), QString());
+    setrlimit(RLIMIT_FSIZE, &puvodni);
+    std::signal(SIGXFSZ, signal);
+
+    if (vysledek == "created") {
+        QVERIFY2(vytvoreno, qPrintable(m_chyba));
+        QVERIFY(databazeSTabulkami(QStringLiteral("qvl")));
+        return;
+    }
+    QVERIFY(!vytvoreno);
+    // The step that failed: making the file, or the tables once the file was there.
+    QCOMPARE(m_chyba.startsWith(QStringLiteral("Database \"qvl\" could not be created")), vysledek == "file");
+    QCOMPARE(databaze(), QStringList());
+    QVERIFY(!databazeexistuje(*m_spojeni, QStringLiteral("qvl")));
+    QVERIFY(m_spojeni->isOpen());
+    QCOMPARE(m_spojeni->database(), QString());
+
+    QVERIFY2(vytvor(QStringLiteral("qvl"), QString()), qPrintable(m_chyba));
+    QVERIFY(databazeSTabulkami(QStringLiteral("qvl")));
+}
+
+// On PostgreSQL the database is made and the statements inside it fail: a role whose sessions have no
+// schema to create in may create databases but nothing in them. The half-made database is dropped.
+void TestSchema::nedokoncenaPostgresql() {
+    QVL_REQUIRE_PG();
+    m_stroj = QStringLiteral("postgresql");
+    const QString role = testfixture::uniqueDatabaseName(QStringLiteral("role"));
+    const QString nazev = novejmeno(QStringLiteral("nedokoncena"));
+    Connection1 spravce;
+    spravce.open(testfixture::pgConnectionString());
+    const QString r = spravce.dialekt().uvoz(role);
+    sql::provedprikaz(spravce.db(), QStringLiteral("CREATE ROLE ") + r + QStringLiteral(" LOGIN CREATEDB"));
+    sql::provedprikaz(spravce.db(),
+                      QStringLiteral("ALTER ROLE ") + r + QStringLiteral(" SET search_path = qvl_nic"));
+    bool vytvoreno = true;
+    QString chyba;
+    {
+        QString cs = testfixture::pgConnectionString();
+        InitString s = InitString::parse(cs);
+        s.nastav(klic::userId.toString(), role);
+        Connection1 c;
+        c.open(s.compose());
+        c.sessionSetup();
+        try {
+            vytvordb(c, nazev, QString());
+        } catch (const Chyba& e) {
+            vytvoreno = false;
+            chyba = e.zprava();
+        }
+        QVERIFY(c.isOpen());
+        QVERIFY(c.database().compare(nazev, Qt::CaseInsensitive) != 0);
+    }
+    const bool zbyla = databazeexistuje(spravce, nazev);
+    sql::provedprikaz(spravce.db(),
+                      QStringLiteral("DROP DATABASE IF EXISTS ") + spravce.dialekt().uvoz(nazev));
+    sql::provedprikaz(spravce.db(), QStringLiteral("DROP ROLE ") + r);
+    QVERIFY(!vytvoreno);
+    QVERIFY2(chyba.contains(QStringLiteral("no schema has been selected")), qPrintable(chyba));
+    QVERIFY(!zbyla);
 }
 
 void TestSchema::noveSouborySqlite() {

@@ -139,6 +139,7 @@ private Q_SLOTS:
         QTest::newRow("33") << 33 << 2;
         QTest::newRow("64") << 64 << 2;
         QTest::newRow("65") << 65 << 3;
+        QTest::newRow("200 blocks") << 6400 << 200;
     }
     void keyStreamBlocks() {
         QFETCH(int, delka);
@@ -192,6 +193,15 @@ private Q_SLOTS:
         const QString sifra = sifruj(QString(33, u'A'), klic, true);
         QCOMPARE(sifra[32], sifrujznak(u'A', proud[32], true));
         QVERIFY(sifra[32] != sifra[0]);
+    }
+
+    // Far into a long stream each block still follows from the whole stream before it, as files ciphered
+    // by earlier builds were: block 1000 of the key "abc", worked out apart from the program.
+    void longStreamKeepsItsBlocks() {
+        const QString proud = klicovyproud(QStringLiteral("abc"), 32000);
+        QCOMPARE(proud.size(), 32000);
+        QCOMPARE(proud.left(32), proudAbc);
+        QCOMPARE(proud.mid(31968), QStringLiteral("303S306N2S9Q4SQO31S2267P34403PN5"));
     }
 
     void emptyText() {

@@ -147,6 +147,40 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Chyba, getconnectionstringfromudl(slozka.path(), false));
     }
 
+    // A connection file far larger than any real one is refused unread, with a message naming it; one just
+    // under the limit is still read.
+    void farTooLargeFileRefused_data() {
+        QTest::addColumn<bool>("sifrovane");
+        QTest::addColumn<qint64>("velikost");
+        QTest::addColumn<bool>("odmitnut");
+        QTest::newRow("ciphered 2 MiB") << true << qint64(2 * 1024 * 1024) << true;
+        QTest::newRow("plain 1 MiB + 1") << false << qint64(1024 * 1024 + 1) << true;
+        QTest::newRow("ciphered 1 MiB") << true << qint64(1024 * 1024) << false;
+    }
+    void farTooLargeFileRefused() {
+        QFETCH(bool, sifrovane);
+        QFETCH(qint64, velikost);
+        QFETCH(bool, odmitnut);
+        QTemporaryDir slozka;
+        const QString cesta =
+            slozka.filePath(sifrovane ? QStringLiteral("mssqlqvl.sdl") : QStringLiteral("mssqlqvl.udl"));
+        QByteArray obsah("Provider=SQLite;Data Source=/tmp;");
+        obsah.append(velikost - obsah.size(), 'x');
+        QFile f(cesta);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(obsah) == velikost);
+        f.close();
+        try {
+            const QString s = getconnectionstringfromudl(cesta, sifrovane);
+            QVERIFY(!odmitnut);
+            QCOMPARE(s.size(), velikost + (sifrovane ? 2 : 0));
+        } catch (const Chyba& e) {
+            QVERIFY2(odmitnut, qPrintable(e.zprava()));
+            QCOMPARE(e.zprava(), cesta + QStringLiteral(": the file is ") + QString::number(velikost) +
+                                     QStringLiteral(" bytes long, far more than any connection file, and is "
+                                                    "not read."));
+        }
+    }
+
     void cipheredRoundTrip_data() {
         QTest::addColumn<QString>("s");
         QTest::newRow("SQLite") << "Provider=SQLite;Data Source=/opt/qvl";

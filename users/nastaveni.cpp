@@ -15,12 +15,12 @@ namespace {
 
 std::optional<Tinisoubor> aktualni;
 
-// The file's bytes, or nothing when it is missing or cannot be read.
+// The file's bytes, or nothing when it is missing, cannot be read or is too large for a settings file.
 std::optional<QByteArray> obsah(const QString& cesta) {
     QFile soubor(cesta);
-    if (!soubor.open(QIODevice::ReadOnly))
+    if (!soubor.open(QIODevice::ReadOnly) || soubor.size() > nejvetsikonfigurace)
         return std::nullopt;
-    QByteArray data = soubor.readAll();
+    QByteArray data = soubor.read(nejvetsikonfigurace + 1);
     if (soubor.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;
@@ -50,13 +50,29 @@ Tinisoubor zsnidat(const QByteArray& data) {
     return vysledek;
 }
 
-Tinisoubor nactinastaveni(const QString& programovaSlozka) {
+Tinisoubor nactinastaveni(const QString& programovaSlozka, QString* necitelny) {
     const QDir slozka(programovaSlozka);
-    if (QFileInfo::exists(slozka.filePath(snisoubor)))
-        return zsnidat(obsah(slozka.filePath(snisoubor)).value_or(QByteArray()));
-    if (const std::optional<QByteArray> ini = obsah(slozka.filePath(inisoubor)))
-        return Tinisoubor(zutf8(*ini));
-    return {};
+    const QString sni = slozka.filePath(snisoubor);
+    const QString ini = slozka.filePath(inisoubor);
+    std::optional<Tinisoubor> vysledek;
+    QString soubor;
+    if (QFileInfo::exists(sni)) {
+        soubor = sni;
+        if (const std::optional<QByteArray> data = obsah(sni)) {
+            vysledek = zsnidat(*data);
+            if (vysledek->prazdny())
+                vysledek.reset();
+        }
+    } else if (QFileInfo::exists(ini)) {
+        soubor = ini;
+        if (const std::optional<QByteArray> data = obsah(ini))
+            vysledek = Tinisoubor(zutf8(*data));
+    } else {
+        vysledek = Tinisoubor();
+    }
+    if (!vysledek && necitelny)
+        *necitelny = soubor;
+    return vysledek.value_or(Tinisoubor());
 }
 
 void ulozinastaveni(const QString& programovaSlozka, const Tinisoubor& nastaveni) {
@@ -78,6 +94,10 @@ void uvolninastaveni() {
     aktualni.reset();
 }
 
+bool spravauzivatelu(const Tinisoubor& nastaveni) {
+    return nastaveni.ctibool(sekcesetup, QStringLiteral("uchb"), true);
+}
+
 bool spravauzivatelu() {
-    return aktualni && aktualni->ctibool(sekcesetup, QStringLiteral("uchb"), false);
+    return aktualni && spravauzivatelu(*aktualni);
 }

@@ -13,9 +13,10 @@ inline constexpr QLatin1String snisoubor("qvl.sni");
 inline constexpr QLatin1String sekcesetup("setup");
 
 // The settings of a program folder: "qvl.sni" when it exists (a "qvl.ini" beside it is then ignored),
-// else "qvl.ini", else nothing. A file that cannot be read counts as missing; a "qvl.sni" without a
-// "setup" section (written with another key text, for example) gives empty settings.
-Tinisoubor nactinastaveni(const QString& programovaSlozka);
+// else "qvl.ini", else nothing. A file that is there but gives nothing (it cannot be read, is larger than
+// nejvetsikonfigurace, or is a "qvl.sni" without a "setup" section, written with another key text for
+// example) gives empty settings, and its path goes to necitelny when given.
+Tinisoubor nactinastaveni(const QString& programovaSlozka, QString* necitelny = nullptr);
 // Writes the settings into "qvl.sni" atomically and readable by the owner only, then deletes "qvl.ini"
 // when both files exist. Throws Chyba when "qvl.sni" cannot be written ("qvl.ini" is then kept when it
 // is the only copy).
@@ -31,6 +32,10 @@ Tinisoubor* nastaveni();
 void nastavnastaveni(const Tinisoubor& nastaveni);
 void uvolninastaveni();
 
-// Whether the login is asked for: key "uchb" of section "setup", false when missing or not an integer
-// (the check box itself defaults to ticked).
+// Whether user management is on: key "uchb" of section "setup", on when missing or not an integer. The
+// check box and the login step both read it here, so empty or unreadable settings never turn the login
+// off.
+bool spravauzivatelu(const Tinisoubor& nastaveni);
+// The same for the settings of the run; off when they have not been loaded (the run that only installs an
+// update).
 bool spravauzivatelu();

@@ -41,9 +41,17 @@ QString rot13rot5(const QString& text) {
 }
 
 QString klicovyproud(const QString& klic, qsizetype delka) {
+    // Each block is rot13rot5 of the digest of the whole stream before it. The stream is ASCII, so its
+    // digest is kept running over the blocks as they come instead of hashing the stream again for each
+    // block, which made long texts quadratic.
     QString proud = rot13rot5(getmd5(klic));
-    while (proud.size() < delka)
-        proud += rot13rot5(getmd5(proud));
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    QByteArray blok = proud.toLatin1();
+    while (proud.size() < delka) {
+        digest.addData(blok);
+        blok = rot13rot5(QString::fromLatin1(digest.result().toHex().toUpper())).toLatin1();
+        proud += QString::fromLatin1(blok);
+    }
     return proud;
 }
 

@@ -1,0 +1,101 @@
+#include "cli/argumenty.h"
+
+#include "cli/navrat.h"
+
+#include <QCommandLineParser>
+#include <QHash>
+#include <utility>
+
+namespace {
+
+// The subcommands and how many arguments each takes.
+const QHash<QString, int> pocetparametru = {
+    {QStringLiteral("import"), 1}, {QStringLiteral("export"), 2},  {QStringLiteral("find"), 1},
+    {QStringLiteral("verify"), 0}, {QStringLiteral("copy-to"), 1},
+};
+
+} // namespace
+
+QString napoveda() {
+    return QStringLiteral(
+        "Usage: qvlctl [options] COMMAND [arguments]\n"
+        "\n"
+        "Commands:\n"
+        "  import DIR [--into NAME]   store the files of DIR in the folder NAME (default: DIR's name),\n"
+        "                             each subfolder's files in NAME/sub/path; files already stored\n"
+        "                             with the same name, size and content are skipped\n"
+        "  export NAME DIR            write every file of the folder NAME into DIR\n"
+        "  find TEXT                  files whose name or description contains TEXT, letter case\n"
+        "                             ignored: folder<TAB>file<TAB>id per line\n"
+        "  verify                     check that every stored content is whole; lists damaged ones\n"
+        "  copy-to CONNECTION         copy the whole registry into the empty database CONNECTION names\n"
+        "\n"
+        "Options:\n"
+        "  --folder DIR               program folder whose connection file and local settings are\n"
+        "                             used (default: the folder of qvlctl)\n"
+        "  --connection STRING        connection string to use instead of the folder's connection file\n"
+        "  --user NAME                stamp written rows with this user (asks for the PIN when user\n"
+        "                             management is on; read from standard input when it is no terminal)\n"
+        "  -h, --help                 this text\n"
+        "  --version                  the version\n"
+        "\n"
+        "Exit status: 0 done; 1 damaged content found (verify) or a copied content differs (copy-to);\n"
+        "2 wrong command line; 3 any other error. Messages go to standard error.\n");
+}
+
+Argumenty ctiargumenty(const QStringList& argumenty) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption slozka(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption connection(QStringLiteral("connection"), QString(), QStringLiteral("STRING"));
+    const QCommandLineOption uzivatel(QStringLiteral("user"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption into(QStringLiteral("into"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({slozka, connection, uzivatel, into, help, version});
+    if (!parser.parse(argumenty))
+        throw Chybapouziti(parser.errorText());
+
+    Argumenty a;
+    a.napoveda = parser.isSet(help);
+    a.verze = parser.isSet(version);
+    if (a.napoveda || a.verze)
+        return a;
+
+    const std::pair<const QCommandLineOption*, QLatin1String> shodnotou[] = {
+        {&slozka, QLatin1String("--folder")},
+        {&connection, QLatin1String("--connection")},
+        {&uzivatel, QLatin1String("--user")},
+        {&into, QLatin1String("--into")},
+    };
+    for (const auto& [volba, nazev] : shodnotou) {
+        if (parser.values(*volba).size() > 1)
+            throw Chybapouziti(QStringLiteral("%1 may be given once.").arg(nazev));
+        if (parser.isSet(*volba) && parser.value(*volba).isEmpty())
+            throw Chybapouziti(QStringLiteral("%1 needs a value.").arg(nazev));
+    }
+    a.slozka = parser.value(slozka);
+    a.connection = parser.value(connection);
+    a.uzivatel = parser.value(uzivatel);
+    a.into = parser.value(into);
+
+    QStringList pozice = parser.positionalArguments();
+    if (pozice.isEmpty())
+        throw Chybapouziti(QStringLiteral("No command given (import, export, find, verify, copy-to)."));
+    a.prikaz = pozice.takeFirst();
+    const auto pocet = pocetparametru.constFind(a.prikaz);
+    if (pocet == pocetparametru.cend())
+        throw Chybapouziti(QStringLiteral("Unknown command \"%1\".").arg(a.prikaz));
+    if (pozice.size() != *pocet)
+        throw Chybapouziti(QStringLiteral("%1 takes %2 argument(s), %3 given.")
+                               .arg(a.prikaz)
+                               .arg(*pocet)
+                               .arg(pozice.size()));
+    if (parser.isSet(into) && a.prikaz != QLatin1String("import"))
+        throw Chybapouziti(QStringLiteral("--into belongs to import only."));
+    for (const QString& p : pozice)
+        if (p.isEmpty())
+            throw Chybapouziti(QStringLiteral("%1 takes no empty argument.").arg(a.prikaz));
+    a.parametry = pozice;
+    return a;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class Connection1;
+
+// The subcommands of qvlctl, each on an open registry; each gives the exit status (cli/navrat.h) and lets
+// errors rise as Chyba.
+
+// import DIR [--into NAME]: the files of the tree adresar into the folder nazev and its "nazev/sub/path"
+// folders, stamped with uzivatel.
+int importuj(Connection1& spojeni, const QString& adresar, const QString& nazev, const QString& uzivatel);
+// export NAME DIR
+int exportuj(Connection1& spojeni, const QString& nazev, const QString& adresar);
+// find TEXT
+int najdi(Connection1& spojeni, const QString& text);
+// verify
+int zkontroluj(Connection1& spojeni);
+// copy-to CONNECTION: the whole registry into the database connectionString names (created when missing,
+// with programovaSlozka as the window would pass it).
+int kopiruj(Connection1& zdroj, const QString& connectionString, const QString& programovaSlozka);

@@ -1,0 +1,76 @@
+#include "cli/navrat.h"
+#include "cli/otiskzapisu.h"
+#include "cli/prikazy.h"
+#include "cli/ukazatel.h"
+#include "cli/vypis.h"
+#include "db/Connection1.h"
+#include "store/velikost.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+struct Radek {
+    qint64 id = 0;
+    QString slozka;
+    QString nazevsouboru;
+    QVariant velikost; // stored kilobytes
+};
+
+QString kb(qint64 setin) {
+    return QStringLiteral("%1.%2").arg(setin / 100).arg(setin % 100, 2, 10, QChar(u'0'));
+}
+
+// What is wrong with a content of that many bytes for the stored size; empty when nothing is.
+QString vada(const QVariant& velikost, qint64 bajtu) {
+    if (velikost.isNull())
+        return QStringLiteral("no stored size, content of %1 bytes").arg(bajtu);
+    const qint64 ulozeno = std::llround(velikost.toDouble() * 100.0);
+    const qint64 obsah = velikostvsetinach(bajtu);
+    if (ulozeno == obsah)
+        return {};
+    return QStringLiteral("stored %1 kB, content %2 kB (%3 bytes)").arg(kb(ulozeno), kb(obsah)).arg(bajtu);
+}
+
+} // namespace
+
+int zkontroluj(Connection1& spojeni) {
+    // The list is read whole before any content: a content read in between would cut short a list still
+    // streaming over the same connection.
+    QList<Radek> radky;
+    qint64 celkem = 0;
+    {
+        QSqlQuery q(spojeni.db());
+        q.setForwardOnly(true);
+        sql::priprav(q, QStringLiteral("select f.id,s.nazev,f.nazevsouboru,f.velikost from soubory f "
+                                       "left join slozky s on s.id=f.idslozky order by f.id"));
+        sql::proved(q);
+        while (q.next()) {
+            radky.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3)});
+            celkem += qint64(q.value(3).toDouble() * 1024.0);
+        }
+    }
+
+    Ukazatel ukazatel(QStringLiteral("verify"), celkem, radky.size());
+    qint64 poskozenych = 0;
+    for (const Radek& r : radky) {
+        Otiskzapisu obsah;
+        QString co;
+        try {
+            spojeni.nactiobsah(r.id, obsah, [&](qint64 hotovo, qint64) { ukazatel.bajty(hotovo); });
+            co = vada(r.velikost, obsah.bajtu());
+        } catch (const Chyba& e) {
+            co = QStringLiteral("content cannot be read: ") + e.zprava();
+        }
+        ukazatel.souborhotov(obsah.bajtu());
+        if (!co.isEmpty()) {
+            ++poskozenych;
+            ukazatel.konec();
+            vysledek(r.slozka + u'\t' + r.nazevsouboru + u'\t' + QString::number(r.id) + u'\t' + co);
+        }
+    }
+    ukazatel.konec();
+    zprava(QStringLiteral("verify: %1 file(s) checked, %2 damaged.").arg(radky.size()).arg(poskozenych));
+    return poskozenych > 0 ? navrat::poskozeno : navrat::ok;
+}

@@ -1,0 +1,107 @@
+// The update check of the window: started when the window is shown, against a local server that signs its
+// replies with a key of the test's own, named by the local settings; the status bar and the offer.
+#include "app/Hlaseni.h"
+#include "app/TForm1.h"
+#include "app/Tdm.h"
+#include "support/httpserver.h"
+#include "support/okno.h"
+#include "support/testklice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using testfixture::Okno;
+
+namespace {
+
+QByteArray odpoved(const QByteArray& prvky) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qvl>" + prvky +
+           "<poradi>5</poradi><platnost>2099-12-31</platnost>"
+           "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
+           "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/></qvl>\n";
+}
+
+} // namespace
+
+class TestAktualizaceOkno : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Hlaseni::setTestovaciRezim(true); }
+
+    // The running program is 0.1.0, that is "0.01.00.00".
+    void nabidka_data() {
+        QTest::addColumn<QByteArray>("prvky");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("otazka");
+        QTest::newRow("same version") << QByteArray("<verze>0.01.00.00</verze><popis>nic</popis>")
+                                      << "Používáte aktuální verzi programu."
+                                      << "";
+        QTest::newRow("no version") << QByteArray("<popis>Oprava</popis>")
+                                    << "Používáte aktuální verzi programu."
+                                    << "";
+        QTest::newRow("new version") << QByteArray("<verze>0.02.00.00</verze><popis>Oprava tisku</popis>")
+                                     << "Existuje nová verze programu."
+                                     << "Existuje nová verze programu. Oprava tisku Chcete ji nainstalovat?";
+    }
+
+    void nabidka() {
+        QFETCH(QByteArray, prvky);
+        QFETCH(QString, status);
+        QFETCH(QString, otazka);
+        HttpServer server;
+        const TestKlice klice = TestKlice::nove();
+        const QByteArray telo = odpoved(prvky);
+        server.nastav("/data/qvl/qvla.php", telo);
+        server.nastav("/data/qvl/qvla.php.sig", klice.podepis(telo));
+
+        Okno::Volby volby;
+        volby.slozka = [&](const QString& slozka) {
+            QFile ini(QDir(slozka).filePath("qvl.ini"));
+            return ini.open(QIODevice::WriteOnly) &&
+                   ini.write("[setup]\r\nupdateserver=" + server.adresa().toUtf8() +
+                             "\r\nupdatekey=" + klice.verejny.toBase64() + "\r\n") > 0;
+        };
+        Okno okno("SQLite", "aktualizace", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        // No is the answer to an offer.
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ne);
+        okno->show();
+        QTRY_COMPARE_WITH_TIMEOUT(okno->status(), status, 20000);
+        const auto boxy = Hlaseni::zaznamy();
+        if (otazka.isEmpty()) {
+            QVERIFY(boxy.isEmpty());
+        } else {
+            QCOMPARE(boxy.size(), 1);
+            QCOMPARE(boxy[0].text, otazka);
+            QCOMPARE(boxy[0].caption, QStringLiteral("otázka"));
+            QCOMPARE(boxy[0].druh, Hlaseni::Druh::otazka);
+        }
+        // The check asked the server once, for the reply and its signature.
+        QStringList cesty;
+        for (const auto& p : server.pozadavky())
+            cesty << QString::fromLatin1(p.cesta);
+        QCOMPARE(cesty, QStringList({"/data/qvl/qvla.php", "/data/qvl/qvla.php.sig"}));
+    }
+
+    // A build without the maker's key asks nobody.
+    void bezklice() {
+        HttpServer server;
+        Okno::Volby volby;
+        volby.slozka = [&](const QString& slozka) {
+            QFile ini(QDir(slozka).filePath("qvl.ini"));
+            return ini.open(QIODevice::WriteOnly) &&
+                   ini.write("[setup]\r\nupdateserver=" + server.adresa().toUtf8() + "\r\n") > 0;
+        };
+        Okno okno("SQLite", "aktualizace", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        okno->show();
+        QTest::qWait(500);
+        QVERIFY(server.pozadavky().isEmpty());
+        QCOMPARE(okno->status(), QString());
+    }
+};
+
+QTEST_MAIN(TestAktualizaceOkno)
+#include "tst_aktualizace_okno.moc"

@@ -1,0 +1,302 @@
+#include "support/bezopravneni.h"
+#include "support/chybaz.h"
+#include "support/httpserver.h"
+#include "support/obsahslozky.h"
+#include "support/testklice.h"
+#include "update/aktualizace.h"
+#include "update/novaverze.h"
+#include "update/stahovani.h"
+#include "util/chyba.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Obsah = QMap<QString, QByteArray>;
+using Vydani = QList<QPair<QString, QByteArray>>; // remote name and content
+
+// The release on the server: the new program and two files, one of them new to the folder and kept in a
+// subfolder under another name than the server's.
+const QString soubory = QStringLiteral("knihovna.dll=a.dll;b.dat=data/b.dat");
+const Vydani druhe = {
+    {"qvla", "novy program 2"}, {"knihovna.dll", "nova knihovna 2"}, {"b.dat", "nova data"}};
+const Vydani treti = {{"qvla", "novy program 3"}, {"knihovna.dll", "nova knihovna 3"}, {"b.dat", "data 3"}};
+
+// The signed reply listing the release's files with their lengths and digests.
+QByteArray odpoved(const QString& soubory, quint64 poradi, const Vydani& vydani) {
+    QByteArray telo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qvl><verze>1.02.03.04</verze><soubory>" +
+                      soubory.toUtf8() + "</soubory><poradi>" + QByteArray::number(poradi) +
+                      "</poradi><platnost>2099-12-31</platnost>";
+    for (const auto& [nazev, obsah] : vydani)
+        telo += "<soubor nazev=\"" + nazev.toUtf8() + "\" delka=\"" + QByteArray::number(obsah.size()) +
+                "\" sha256=\"" + QCryptographicHash::hash(obsah, QCryptographicHash::Sha256).toHex() + "\"/>";
+    return telo + "</qvl>\n";
+}
+
+bool zapissoubor(const QString& cesta, const QByteArray& obsah, int rezim) {
+    QFile f(cesta);
+    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size() && f.flush() &&
+           ::chmod(QFile::encodeName(cesta).constData(), mode_t(rezim)) == 0;
+}
+
+int rezim(const QString& cesta) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(cesta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+class TestAktualizaceStazeni : public QObject {
+    Q_OBJECT
+
+    HttpServer* m_server = nullptr;
+    // The program folder is a subfolder, so a file written beside it would show.
+    QTemporaryDir* m_koren = nullptr;
+    QDir m_slozka;
+    TestKlice m_klice;
+    Taktualizace m_nastaveni;
+
+    QString cesta(const QString& nazev) const { return m_slozka.filePath(nazev); }
+
+    // Publishes a signed reply and the release's files, and asks for the offer as the check does.
+    Tnovaverze vydej(const QString& soubory, quint64 poradi, const Vydani& vydani) {
+        const QByteArray telo = odpoved(soubory, poradi, vydani);
+        m_server->nastav("/data/qvl/qvla.php", telo);
+        m_server->nastav("/data/qvl/qvla.php.sig", m_klice.podepis(telo));
+        for (const auto& [nazev, obsah] : vydani)
+            m_server->nastav("/data/qvl/" + nazev.toUtf8(), obsah);
+        return nactinovaverzi(m_nastaveni);
+    }
+
+    QList<QByteArray> stazenecesty() const {
+        QList<QByteArray> cesty;
+        for (const HttpServer::Pozadavek& p : m_server->pozadavky())
+            if (!p.cesta.startsWith("/data/qvl/qvla.php"))
+                cesty.append(p.cesta);
+        return cesty;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_server = new HttpServer;
+        m_koren = new QTemporaryDir;
+        m_slozka = QDir(m_koren->filePath("program"));
+        QVERIFY(m_slozka.mkpath("."));
+        QVERIFY(zapissoubor(cesta("qvl"), "stary program", 0750));
+        QVERIFY(zapissoubor(cesta("a.dll"), "stara knihovna", 0640));
+        m_klice = TestKlice::nove();
+        m_nastaveni = vychozinastaveniaktualizace(cesta("qvl"), m_server->adresa(),
+                                                  QString::fromLatin1(m_klice.verejny.toBase64()));
+        m_nastaveni.necinnostms = 2000;
+        m_nastaveni.dotazms = 5000;
+        m_nastaveni.stazenims = 5000;
+    }
+    void cleanup() {
+        ::chmod(QFile::encodeName(m_slozka.path()).constData(), 0700);
+        delete m_server;
+        delete m_koren;
+    }
+
+    void installsVerifiedRelease() {
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        QCOMPARE(novaver.verze, QStringLiteral("1.02.03.04"));
+        QList<QPair<qint64, qint64>> prubeh;
+        QCOMPARE(chybaz([&] {
+                     stahniaktualizaci(novaver, m_nastaveni, [&](qint64 hotovo, qint64 celkem) {
+                         prubeh.append({hotovo, celkem});
+                     });
+                 }),
+                 bezchyby);
+
+        const Obsah ocekavany = {
+            {"qvl", "stary program"},     {"qvl.old", "stary program"},    {"qvla", "novy program 2"},
+            {"a.dll", "nova knihovna 2"}, {"a.dll.old", "stara knihovna"}, {"data/b.dat", "nova data"},
+            {"qvl.poradi", "5\n"}};
+        QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
+        QCOMPARE(rezim(cesta("qvla")), 0750);
+        QCOMPARE(rezim(cesta("a.dll")), 0640);
+        QCOMPARE(rezim(cesta("data/b.dat")), 0644);
+        QCOMPARE(stazenecesty(),
+                 (QList<QByteArray>{"/data/qvl/qvla", "/data/qvl/knihovna.dll", "/data/qvl/b.dat"}));
+        QVERIFY(prubeh.contains(qMakePair(qint64(14), qint64(14))));
+        QVERIFY(prubeh.contains(qMakePair(qint64(15), qint64(15))));
+        QCOMPARE(prubeh.last(), qMakePair(qint64(9), qint64(9)));
+    }
+
+    void secondRunOverwritesOldCopies() {
+        QCOMPARE(chybaz([&] { stahniaktualizaci(vydej(soubory, 5, druhe), m_nastaveni); }), bezchyby);
+        QCOMPARE(chybaz([&] { stahniaktualizaci(vydej(soubory, 6, treti), m_nastaveni); }), bezchyby);
+        const Obsah ocekavany = {{"qvl", "stary program"},         {"qvl.old", "stary program"},
+                                 {"qvla", "novy program 3"},       {"a.dll", "nova knihovna 3"},
+                                 {"a.dll.old", "nova knihovna 2"}, {"data/b.dat", "data 3"},
+                                 {"data/b.dat.old", "nova data"},  {"qvl.poradi", "6\n"}};
+        QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
+    }
+
+    void emptyListDownloadsProgramOnly() {
+        QCOMPARE(chybaz([&] {
+                     stahniaktualizaci(vydej("", 5, {{"qvla", "novy program 2"}}), m_nastaveni);
+                 }),
+                 bezchyby);
+        const Obsah ocekavany = {{"qvl", "stary program"},
+                                 {"qvl.old", "stary program"},
+                                 {"qvla", "novy program 2"},
+                                 {"a.dll", "stara knihovna"},
+                                 {"qvl.poradi", "5\n"}};
+        QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
+    }
+
+    // Whatever the server sends instead of the signed files, nothing is replaced and no temporary file
+    // stays; only the copy of the running program, taken first, is there.
+    void refusedDownload_data() {
+        QTest::addColumn<QByteArray>("cesta");
+        QTest::addColumn<HttpServer::Odpoved>("odpoved");
+        QTest::addColumn<QString>("zprava");
+        const QString nesouhlasi =
+            QStringLiteral("The downloaded file %1%2 does not match the signed update");
+        QTest::newRow("flipped bit in a file")
+            << QByteArray("/data/qvl/knihovna.dll") << HttpServer::Odpoved{200, "nova knihovna 3", {}}
+            << nesouhlasi.arg("%1", "/data/qvl/knihovna.dll");
+        QTest::newRow("file of another release")
+            << QByteArray("/data/qvl/qvla") << HttpServer::Odpoved{200, "novy program 1", {}}
+            << nesouhlasi.arg("%1", "/data/qvl/qvla");
+        QTest::newRow("shorter file") << QByteArray("/data/qvl/b.dat") << HttpServer::Odpoved{200, "nova", {}}
+                                      << nesouhlasi.arg("%1", "/data/qvl/b.dat");
+        QTest::newRow("ten times its length")
+            << QByteArray("/data/qvl/b.dat")
+            << HttpServer::Odpoved{200, QByteArray("nova data").repeated(10), {}}
+            << "Error downloading URL: %1/data/qvl/b.dat (the reply is longer than 9 bytes)";
+        QTest::newRow("ten times its length, unannounced")
+            << QByteArray("/data/qvl/b.dat")
+            << HttpServer::Odpoved{200,  QByteArray("nova data").repeated(10), {}, HttpServer::Druh::cela, 0,
+                                   false}
+            << "Error downloading URL: %1/data/qvl/b.dat (the reply is longer than 9 bytes)";
+        QTest::newRow("one byte a second")
+            << QByteArray("/data/qvl/qvla")
+            << HttpServer::Odpoved{200, "novy program 2", {}, HttpServer::Druh::pobytu, 1000}
+            << "Error downloading URL: %1/data/qvl/qvla (the server took too long)";
+        QTest::newRow("missing file")
+            << QByteArray("/data/qvl/b.dat") << HttpServer::Odpoved{404, "<html>Not Found</html>", {}}
+            << "Error downloading URL: %1/data/qvl/b.dat (HTTP status 404)";
+    }
+    void refusedDownload() {
+        QFETCH(QByteArray, cesta);
+        QFETCH(HttpServer::Odpoved, odpoved);
+        QFETCH(QString, zprava);
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        QCOMPARE(novaver.verze, QStringLiteral("1.02.03.04"));
+        m_server->nastav(cesta, odpoved);
+        m_nastaveni.stazenims = 2500;
+
+        QCOMPARE(chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); }), zprava.arg(m_server->adresa()));
+        const Obsah ocekavany = {{"qvl", "stary program"},
+                                 {"qvl.old", "stary program"},
+                                 {"a.dll", "stara knihovna"},
+                                 {"qvl.poradi", "5\n"}};
+        QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
+    }
+
+    // Items that would write outside the program folder, or that the signature does not cover, stop the
+    // update before anything is copied or downloaded.
+    void refusedItem_data() {
+        QTest::addColumn<QString>("soubory");
+        QTest::addColumn<QString>("zprava");
+        QTest::newRow("parent folder") << "b.dat=../x"
+                                       << "The update file name \"../x\" leaves the program folder";
+        QTest::newRow("parent inside") << "b.dat=data/../../x"
+                                       << "The update file name \"data/../../x\" leaves the program folder";
+        QTest::newRow("absolute") << "b.dat=/nonexistent/x"
+                                  << "The update file name \"/nonexistent/x\" leaves the program folder";
+        QTest::newRow("after a good one") << "knihovna.dll=a.dll;b.dat=../x"
+                                          << "The update file name \"../x\" leaves the program folder";
+        QTest::newRow("no equals sign") << "b.dat"
+                                        << "The update file item \"b.dat\" is not of the form remote=local";
+        QTest::newRow("not signed") << "jiny.dll=jiny.dll"
+                                    << "The file jiny.dll is not listed in the signed update";
+    }
+    void refusedItem() {
+        QFETCH(QString, soubory);
+        QFETCH(QString, zprava);
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        QCOMPARE(novaver.soubory, soubory);
+        const Obsah pred = obsahslozky(m_slozka.path());
+
+        QCOMPARE(chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); }), zprava);
+        QCOMPARE(obsahslozky(m_slozka.path()), pred);
+        QCOMPARE(stazenecesty(), QList<QByteArray>());
+        QCOMPARE(obsahslozky(m_koren->path()).keys(),
+                 pred.keys().replaceInStrings(QRegularExpression("^"), "program/"));
+    }
+
+    void emptyItemsAreSkipped() {
+        const QList<Tpolozkaaktualizace> polozky = rozdelsoubory(";a.dll=a.dll;;b=c/d.txt;");
+        QCOMPARE(polozky.size(), 2);
+        QCOMPARE(polozky[0].vzdaleny, QStringLiteral("a.dll"));
+        QCOMPARE(polozky[0].mistni, QStringLiteral("a.dll"));
+        QCOMPARE(polozky[1].vzdaleny, QStringLiteral("b"));
+        QCOMPARE(polozky[1].mistni, QStringLiteral("c/d.txt"));
+    }
+
+    // The run reports its outcome after the error has been shown, in that order.
+    void runReportsOutcome_data() {
+        QTest::addColumn<QString>("soubory");
+        QTest::addColumn<QString>("stav");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("hlasenesoubory");
+        QTest::newRow("installed") << soubory << "ok" << QByteArray("status=ok")
+                                   << QByteArray("soubory=knihovna.dll%3Da.dll%3Bb.dat%3Ddata%2Fb.dat");
+        QTest::newRow("name leaving the folder")
+            << "b.dat=../x"
+            << "The update file name \"../x\" leaves the program folder"
+            << QByteArray("status=The+update+file+name+%22..%2Fx%22+leaves+the+program+folder")
+            << QByteArray("soubory=b.dat%3D..%2Fx");
+    }
+    void runReportsOutcome() {
+        QFETCH(QString, soubory);
+        QFETCH(QString, stav);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, hlasenesoubory);
+        m_server->nastav("/data/qvl/logqvl.php", "ok");
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        QStringList udalosti;
+        const QString vysledek =
+            provedaktualizaci(novaver, m_nastaveni, "qvl", {}, [&](const QString& zprava) {
+                udalosti.append("box: " + zprava);
+                udalosti.append(QString::number(m_server->pozadavky().size()));
+            });
+        QCOMPARE(vysledek, stav);
+        const QList<HttpServer::Pozadavek> pozadavky = m_server->pozadavky();
+        QCOMPARE(pozadavky.last().cesta, QByteArray("/data/qvl/logqvl.php"));
+        QVERIFY2(pozadavky.last().telo.endsWith("&isadmin=-1&" + status) ||
+                     pozadavky.last().telo.endsWith("&isadmin=0&" + status),
+                 pozadavky.last().telo.constData());
+        QVERIFY(pozadavky.last().telo.contains("&" + hlasenesoubory + "&"));
+        if (stav == "ok")
+            QCOMPARE(udalosti, QStringList());
+        else
+            QCOMPARE(udalosti, (QStringList{"box: " + stav, "2"}));
+    }
+
+    void readOnlyFolderFailsAtFirstCopy() {
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        const Obsah pred = obsahslozky(m_slozka.path());
+        QVERIFY(::chmod(QFile::encodeName(m_slozka.path()).constData(), 0555) == 0);
+        BezOpravneni bezopravneni;
+        QVERIFY(bezopravneni.ok());
+
+        QCOMPARE(chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); }),
+                 m_slozka.filePath("qvl.old") + ": Permission denied");
+        QCOMPARE(obsahslozky(m_slozka.path()), pred);
+        QCOMPARE(stazenecesty(), QList<QByteArray>());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAktualizaceStazeni)
+#include "tst_aktualizace_stazeni.moc"

@@ -1,0 +1,212 @@
+// The program folder of the embedded database on a small file system that fills up: every operation ends
+// with a clear error, stores nothing half, leaves the old settings and connection files whole, gives the
+// space it took back, and the program goes on working once there is room again.
+#include "db/Connection1.h"
+#include "db/schema.h"
+#include "db/spojenisoubory.h"
+#include "store/otevirani.h"
+#include "store/uloziste.h"
+#include "support/testfixture.h"
+#include "users/nastaveni.h"
+#include "util/chyba.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+bool zapis(const QString& cesta, qint64 velikost, quint32 semeno) {
+    QByteArray b(velikost, Qt::Uninitialized);
+    QRandomGenerator g(semeno);
+    for (char& c : b)
+        c = char(g.bounded(256));
+    QFile f(cesta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size() && f.flush();
+}
+
+// Takes every free byte of the file system with one file.
+bool zaplndisk(const QString& cesta) {
+    QFile f(cesta);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const qint64 blok : {qint64(1024 * 1024), qint64(4096), qint64(1)}) {
+        const QByteArray data(blok, 'x');
+        while (f.write(data) == blok && f.flush()) {
+        }
+        f.unsetError();
+    }
+    return true;
+}
+
+const QString stare = QStringLiteral("[setup]\r\nidslozky=1\r\nidsouboru=1\r\nuchb=1\r\n\r\n");
+const QString nove = QStringLiteral("[setup]\r\nidslozky=2\r\nidsouboru=5\r\nuchb=0\r\n\r\n");
+const QString starespojeni = QStringLiteral("Provider=SQLite;Data Source=/stara;Initial Catalog=qvl");
+const QString novespojeni = QStringLiteral("Provider=PostgreSQL;Data Source=server:5432;Initial Catalog=qvl");
+
+} // namespace
+
+class TestPlnyDisk : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void operace_data();
+    void operace();
+
+private:
+    QString nastaveni() const { return zsnidat(cti(QDir(m_program).filePath(snisoubor))).text(); }
+    static QByteArray cti(const QString& cesta) {
+        QFile f(cesta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QVariant hodnota(const QString& prikaz) {
+        QSqlQuery q(m_spojeni->db());
+        if (!q.exec(prikaz) || !q.next())
+            return q.lastError().text();
+        return q.value(0);
+    }
+
+    QTemporaryDir m_koren;
+    QString m_mala;
+    bool m_pripojeno = false;
+    QString m_program;
+    std::unique_ptr<Connection1> m_spojeni;
+};
+
+void TestPlnyDisk::initTestCase() {
+    QVERIFY(m_koren.isValid());
+    m_mala = m_koren.filePath("mala");
+    QVERIFY(QDir().mkpath(m_mala));
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=8m", "tmpfs", m_mala});
+    if (!mount.waitForFinished(20000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP("mounting a small file system (tmpfs) is not permitted here: run the tests as root");
+    m_pripojeno = true;
+}
+
+void TestPlnyDisk::cleanupTestCase() {
+    if (m_pripojeno)
+        QProcess::execute("umount", {m_mala});
+}
+
+void TestPlnyDisk::cleanup() {
+    m_spojeni.reset();
+    if (!m_program.isEmpty())
+        QDir(m_program).removeRecursively();
+    m_program.clear();
+}
+
+void TestPlnyDisk::operace_data() {
+    QTest::addColumn<QString>("operace");
+    QTest::newRow("adding a file larger than the free space") << "pridani";
+    QTest::newRow("writing back a copy larger than the free space") << "zapiszpet";
+    QTest::newRow("saving the settings on a full disk") << "nastaveni";
+    QTest::newRow("writing mssqlqvl.sdl on a full disk") << "sdl";
+    QTest::newRow("writing mssqlqvl.udl on a full disk") << "udl";
+}
+
+void TestPlnyDisk::operace() {
+    QFETCH(QString, operace);
+    m_program = QDir(m_mala).filePath("program");
+    QVERIFY(QDir().mkpath(m_program));
+    const QString databaze = QDir(m_program).filePath("qvl.sqlite");
+
+    // The installation as it was before: its database with one small file, its settings and connection.
+    m_spojeni = std::make_unique<Connection1>();
+    m_spojeni->open(testfixture::sqliteConnectionString(m_program));
+    m_spojeni->sessionSetup();
+    vytvordb(*m_spojeni, "qvl", m_program);
+    Uloziste u(*m_spojeni);
+    u.pridejslozku("dokumenty", "admin");
+    const QString maly = m_koren.filePath("maly.bin");
+    QVERIFY(zapis(maly, 100 * 1024, 1));
+    const qint64 id = u.pridejsoubory(1, {maly}, "admin", std::nullopt).soubory.constFirst();
+    const Otisk otiskmaly = otisksouboru(maly);
+    ulozinastaveni(m_program, Tinisoubor(stare));
+    QVERIFY(zapissdl(m_program, starespojeni));
+    QVERIFY(zapisudl(m_program, starespojeni));
+    const QString velky = m_koren.filePath("velky.bin");
+    QVERIFY(zapis(velky, 16 * 1024 * 1024, 2));
+    const QString vypln = QDir(m_mala).filePath("vypln");
+
+    QString chyba;
+    if (operace == QLatin1String("pridani")) {
+        try {
+            u.pridejsoubory(1, {velky}, "admin", std::nullopt);
+        } catch (const Chyba& e) {
+            chyba = e.zprava();
+        }
+    } else if (operace == QLatin1String("zapiszpet")) {
+        Kopie k;
+        QVERIFY(u.vytvorkopii(id, k));
+        k.cesta = velky;
+        try {
+            u.zapiszpet(k, "admin", QDateTime::currentDateTime());
+        } catch (const Chyba& e) {
+            chyba = e.zprava();
+        }
+        smazkopii(k);
+    } else {
+        QVERIFY(zaplndisk(vypln));
+        if (operace == QLatin1String("nastaveni")) {
+            try {
+                ulozinastaveni(m_program, Tinisoubor(nove));
+            } catch (const Chyba& e) {
+                chyba = e.zprava();
+            }
+        } else if (operace == QLatin1String("sdl")) {
+            if (!zapissdl(m_program, novespojeni))
+                chyba = "false";
+        } else if (!zapisudl(m_program, novespojeni)) {
+            chyba = "false";
+        }
+    }
+    // A clear error: the system's or the database's words about the full disk.
+    QVERIFY2(!chyba.isEmpty(), "the operation reported success");
+    if (chyba != QLatin1String("false"))
+        QVERIFY2(chyba.contains("full") || chyba.contains("space"), qPrintable(chyba));
+
+    // Nothing half-stored: the database whole, its one file as it was, no content without its row.
+    QCOMPARE(hodnota("pragma integrity_check").toString(), QString("ok"));
+    QCOMPARE(hodnota("select count(*) from soubory").toInt(), 1);
+    QCOMPARE(hodnota("select count(*) from soubory_obsah where idsouboru<>" + QString::number(id)).toInt(), 0);
+    QVERIFY(otiskobsahu(*m_spojeni, id) == otiskmaly);
+    // The old settings and connection files, whole; no temporary file left beside them.
+    QCOMPARE(nastaveni(), stare);
+    QCOMPARE(bezkoncuradku(getconnectionstringfromudl(QDir(m_program).filePath(sdlsoubor), true)), starespojeni);
+    QCOMPARE(getconnectionstringfromudl(QDir(m_program).filePath(udlsoubor), false), starespojeni);
+    QCOMPARE(QDir(m_program).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")),
+             QStringList());
+    // The space a failed store took is given back at once, not at the end of the run.
+    if (!QFileInfo::exists(vypln))
+        QCOMPARE(QFileInfo(databaze + "-wal").size(), 0);
+
+    // Room again: everything works.
+    QFile::remove(vypln);
+    ulozinastaveni(m_program, Tinisoubor(nove));
+    QCOMPARE(nastaveni(), nove);
+    QVERIFY(zapissdl(m_program, novespojeni));
+    QVERIFY(zapisudl(m_program, novespojeni));
+    QCOMPARE(bezkoncuradku(getconnectionstringfromudl(QDir(m_program).filePath(sdlsoubor), true)), novespojeni);
+    const QString stredni = m_koren.filePath("stredni.bin");
+    QVERIFY(zapis(stredni, 1024 * 1024, 3));
+    const qint64 dalsi = u.pridejsoubory(1, {stredni}, "admin", std::nullopt).soubory.constFirst();
+    QVERIFY(otiskobsahu(*m_spojeni, dalsi) == otisksouboru(stredni));
+    QCOMPARE(hodnota("pragma integrity_check").toString(), QString("ok"));
+}
+
+QTEST_GUILESS_MAIN(TestPlnyDisk)
+#include "tst_plnydisk.moc"

@@ -1,0 +1,654 @@
+// qvlctl as a script meets it: the real program in its own process, on SQLite and on PostgreSQL. Importing
+// a tree and running it again, exporting with the stored times, finding across folders, verifying contents,
+// copying a registry between the engines, the PIN of --user, and the exit status with its message.
+#include "db/Connection1.h"
+#include "support/testfixture.h"
+#include "users/prihlaseni.h"
+#include "users/tuzivatel.h"
+#include "util/chyba.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Beh {
+    int kod = -1;
+    QString out;
+    QString err;
+};
+
+Beh spust(const QStringList& argumenty, const QByteArray& vstup = {}) {
+    QProcess p;
+    p.setProgram(QStringLiteral(QVLCTL_PROGRAM));
+    p.setArguments(argumenty);
+    p.start();
+    Beh b;
+    if (!p.waitForStarted())
+        return b;
+    p.write(vstup);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(600000)) {
+        p.kill();
+        p.waitForFinished();
+        return b;
+    }
+    b.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    b.out = QString::fromUtf8(p.readAllStandardOutput());
+    b.err = QString::fromUtf8(p.readAllStandardError());
+    return b;
+}
+
+bool zapis(const QString& cesta, const QByteArray& obsah) {
+    QDir().mkpath(QFileInfo(cesta).absolutePath());
+    QFile f(cesta);
+    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size();
+}
+
+// A file of velikost bytes that differ from chunk to chunk, written a mebibyte at a time.
+bool zapisvelky(const QString& cesta, qint64 velikost) {
+    QDir().mkpath(QFileInfo(cesta).absolutePath());
+    QFile f(cesta);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray blok(1024 * 1024, Qt::Uninitialized);
+    for (qint64 zapsano = 0, n = 0; zapsano < velikost; ++n) {
+        for (qsizetype i = 0; i < blok.size(); ++i)
+            blok[i] = char((i * 7 + n * 13) & 0xff);
+        const qint64 kus = qMin<qint64>(blok.size(), velikost - zapsano);
+        if (f.write(blok.constData(), kus) != kus)
+            return false;
+        zapsano += kus;
+    }
+    return true;
+}
+
+QByteArray shasouboru(const QString& cesta) {
+    QFile f(cesta);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        return "<nelze číst>";
+    return h.result().toHex();
+}
+
+QByteArray shaulozeneho(Connection1& spojeni, qint64 id) {
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    try {
+        spojeni.nactiobsah(id, b);
+    } catch (const Chyba& e) {
+        return e.zprava().toUtf8();
+    }
+    return QCryptographicHash::hash(b.data(), QCryptographicHash::Sha256).toHex();
+}
+
+QStringList radky(const QString& text) {
+    QStringList r = text.split(u'\n', Qt::SkipEmptyParts);
+    r.sort();
+    return r;
+}
+
+} // namespace
+
+class TestQvlctl : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+
+    void importStromu_data() { testfixture::stroje(); }
+    void importStromu();
+    void exportSCasy_data() { testfixture::stroje(); }
+    void exportSCasy();
+    void hledani_data();
+    void hledani();
+    void kontrola_data();
+    void kontrola();
+    void kopieMeziStroji();
+    void uzivatelSPinem_data();
+    void uzivatelSPinem();
+    void navratoveKody_data();
+    void navratoveKody();
+
+private:
+    // The arguments that name a registry of the engine: its program folder (settings, and on SQLite the
+    // database itself), on PostgreSQL a fresh database that the first import creates.
+    QStringList registr(const QString& stroj);
+    // A connection of the test to the registry registr() named last; nullptr when it cannot open.
+    Connection1* otevri(const QString& stroj);
+    Connection1* otevri(const QString& connectionString, bool sqlite);
+    QString novapgdatabaze(const QString& tag);
+    QVariant hodnota(Connection1& c, const QString& prikaz);
+    QStringList seznam(Connection1& c, const QString& prikaz);
+    bool proved(Connection1& c, const QString& prikaz, const QVariantList& hodnoty = {});
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_program; // the program folder
+    QString m_pg;      // the PostgreSQL connection string of registr()
+    QStringList m_pgdatabaze;
+    std::vector<std::unique_ptr<Connection1>> m_spojeni;
+};
+
+void TestQvlctl::cleanup() {
+    m_spojeni.clear();
+    for (const QString& db : std::as_const(m_pgdatabaze)) {
+        Connection1 c;
+        c.open(testfixture::pgConnectionString());
+        QSqlQuery q(c.db());
+        if (!q.exec("drop database if exists \"" + db + "\" with (force)"))
+            qWarning() << q.lastError().text();
+    }
+    m_pgdatabaze.clear();
+    m_pg.clear();
+    m_tmp.reset();
+}
+
+QString TestQvlctl::novapgdatabaze(const QString& tag) {
+    const QString db = testfixture::uniqueDatabaseName(tag);
+    m_pgdatabaze.append(db);
+    return db;
+}
+
+QStringList TestQvlctl::registr(const QString& stroj) {
+    if (!m_tmp)
+        m_tmp = std::make_unique<QTemporaryDir>();
+    m_program = m_tmp->filePath(QStringLiteral("program"));
+    QDir().mkpath(m_program);
+    if (stroj == QLatin1String("PostgreSQL")) {
+        m_pg = testfixture::pgConnectionString(novapgdatabaze(QStringLiteral("qvlctl")));
+        return {QStringLiteral("--folder"), m_program, QStringLiteral("--connection"), m_pg};
+    }
+    return {QStringLiteral("--folder"), m_program};
+}
+
+Connection1* TestQvlctl::otevri(const QString& stroj) {
+    if (stroj == QLatin1String("PostgreSQL"))
+        return otevri(m_pg, false);
+    return otevri(testfixture::sqliteConnectionString(m_program, QStringLiteral("qvl")), true);
+}
+
+Connection1* TestQvlctl::otevri(const QString& connectionString, bool) {
+    auto c = std::make_unique<Connection1>();
+    try {
+        c->open(connectionString);
+        c->sessionSetup();
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return nullptr;
+    }
+    m_spojeni.push_back(std::move(c));
+    return m_spojeni.back().get();
+}
+
+QVariant TestQvlctl::hodnota(Connection1& c, const QString& prikaz) {
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    if (!q.exec(prikaz) || !q.next()) {
+        qWarning() << prikaz << q.lastError().text();
+        return QStringLiteral("<chyba>");
+    }
+    return q.value(0);
+}
+
+// Every row of the statement as its columns joined by "|", NULL as "NULL", date-times to the millisecond
+// and decimals with two places, so that rows of both engines compare as text.
+QStringList TestQvlctl::seznam(Connection1& c, const QString& prikaz) {
+    QStringList vysledek;
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    if (!q.exec(prikaz)) {
+        qWarning() << prikaz << q.lastError().text();
+        return {QStringLiteral("<chyba>")};
+    }
+    while (q.next()) {
+        QStringList sloupce;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            const QString nazev = q.record().fieldName(i);
+            if (v.isNull())
+                sloupce.append(QStringLiteral("NULL"));
+            else if (nazev == QLatin1String("vytvoreno") || nazev == QLatin1String("nahrano") ||
+                     nazev == QLatin1String("zmeneno"))
+                sloupce.append(v.toDateTime().toString(Qt::ISODateWithMs));
+            else if (nazev == QLatin1String("velikost"))
+                sloupce.append(QString::number(v.toDouble(), 'f', 2));
+            else
+                sloupce.append(v.toString());
+        }
+        vysledek.append(sloupce.join(u'|'));
+    }
+    return vysledek;
+}
+
+bool TestQvlctl::proved(Connection1& c, const QString& prikaz, const QVariantList& hodnoty) {
+    QSqlQuery q(c.db());
+    if (!q.prepare(prikaz)) {
+        qWarning() << prikaz << q.lastError().text();
+        return false;
+    }
+    for (int i = 0; i < hodnoty.size(); ++i)
+        q.bindValue(i, hodnoty.at(i));
+    if (!q.exec()) {
+        qWarning() << prikaz << q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// A tree with nested folders, Czech names, an empty file and a 64 MiB one goes into folders named after
+// its paths; a run again stores nothing, and a file changed in place (same name and size) is stored anew.
+void TestQvlctl::importStromu() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QVERIFY(zapis(strom + "/prázdný", ""));
+    QVERIFY(zapisvelky(strom + "/velký.bin", 64 * 1024 * 1024));
+    QVERIFY(zapis(strom + "/podsložka/Žluťoučký kůň.txt", "příliš"));
+    QVERIFY(zapis(strom + "/podsložka/hluboká/čeština.txt", "ěščřžýáíé"));
+
+    const Beh prvni = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(prvni.kod, 0);
+    QCOMPARE(prvni.out, QString());
+    QVERIFY2(prvni.err.contains(QStringLiteral("5 file(s) stored (67108895 bytes), 0 already there")),
+             qPrintable(prvni.err));
+    QVERIFY(!prvni.err.contains(u'\r'));
+
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QCOMPARE(seznam(*c, "select id,nazev,vytvoril,prava from slozky order by id"),
+             QStringList({"1|strom|admin|drwxrwx---", "2|strom/podsložka|admin|drwxrwx---",
+                          "3|strom/podsložka/hluboká|admin|drwxrwx---"}));
+    QCOMPARE(
+        seznam(*c, "select idslozky,nazevsouboru,nahral,prava,velikost from soubory order by id"),
+        QStringList({"1|a.txt|admin|-rwxrwx---|0.00", "1|prázdný|admin|-rwxrwx---|0.00",
+                     "1|velký.bin|admin|-rwxrwx---|65536.00", "2|Žluťoučký kůň.txt|admin|-rwxrwx---|0.01",
+                     "3|čeština.txt|admin|-rwxrwx---|0.02"}));
+    QCOMPARE(seznam(*c, "select id,velikost from slozky order by id"),
+             QStringList({"1|64.00", "2|0.00", "3|0.00"}));
+    const QStringList cesty = {"a.txt", "prázdný", "velký.bin", "podsložka/Žluťoučký kůň.txt",
+                               "podsložka/hluboká/čeština.txt"};
+    for (int i = 0; i < cesty.size(); ++i)
+        QCOMPARE(shaulozeneho(*c, i + 1), shasouboru(strom + u'/' + cesty.at(i)));
+
+    const Beh znovu = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(znovu.kod, 0);
+    QVERIFY2(
+        znovu.err.contains(QStringLiteral("0 file(s) stored (0 bytes), 5 already there, in 3 folder(s)")),
+        qPrintable(znovu.err));
+    QCOMPARE(hodnota(*c, "select count(*) from soubory").toInt(), 5);
+    QCOMPARE(hodnota(*c, "select count(*) from slozky").toInt(), 3);
+
+    // Same name and size, another content: not the stored file.
+    QVERIFY(zapis(strom + "/a.txt", "AHOJ"));
+    const Beh zmeneny = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(zmeneny.kod, 0);
+    QVERIFY2(zmeneny.err.contains(QStringLiteral("1 file(s) stored (4 bytes), 4 already there")),
+             qPrintable(zmeneny.err));
+    QCOMPARE(
+        seznam(*c, "select id,idslozky,nazevsouboru from soubory where nazevsouboru='a.txt' order by id"),
+        QStringList({"1|1|a.txt", "6|1|a.txt"}));
+    QCOMPARE(shaulozeneho(*c, 6), shasouboru(strom + "/a.txt"));
+}
+
+// Every file of the folder comes out byte for byte under its safe name, a second file of one name with
+// " (2)" before its extension, a name with a path in it inside the folder all the same, and each with the
+// time it was changed, or stored when it never was.
+void TestQvlctl::exportSCasy() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString vyvoz = m_tmp->filePath(QStringLiteral("vyvoz"));
+    const QString jiny = m_tmp->filePath(QStringLiteral("jiny"));
+    QVERIFY(zapis(vyvoz + "/a.txt", "jedna"));
+    QVERIFY(zapis(vyvoz + "/prázdný", ""));
+    QVERIFY(zapisvelky(vyvoz + "/Žluťoučký kůň.bin", 3 * 1024 * 1024 + 5));
+    QVERIFY(zapis(jiny + "/a.txt", "dva"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), vyvoz}).kod, 0);
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), jiny, QStringLiteral("--into"),
+                                   QStringLiteral("vyvoz")})
+                 .kod,
+             0);
+
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    // ids by name order on disk: a.txt 1, prázdný 2, Žluťoučký kůň.bin 3, the other a.txt 4.
+    const QDateTime zmeneno(QDate(2021, 3, 4), QTime(5, 6, 7, 890));
+    QVERIFY(proved(*c, "update soubory set zmeneno=? where id=3", {zmeneno}));
+    QVERIFY(proved(*c, "update soubory set nazevsouboru='../prázdný' where id=2"));
+    const QDateTime nahrano1 = hodnota(*c, "select nahrano from soubory where id=1").toDateTime();
+    QVERIFY(nahrano1.isValid());
+
+    const QString ven = m_tmp->filePath(QStringLiteral("ven/cil"));
+    const Beh b = spust(r + QStringList{QStringLiteral("export"), QStringLiteral("vyvoz"), ven});
+    QCOMPARE(b.kod, 0);
+    QCOMPARE(b.out, QString());
+    QVERIFY2(b.err.contains(QStringLiteral("4 file(s) (3145741 bytes) of \"vyvoz\" written")),
+             qPrintable(b.err));
+
+    QDir cil(ven);
+    QCOMPARE(cil.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             QStringList({".._prázdný", "a (2).txt", "a.txt", "Žluťoučký kůň.bin"}));
+    QCOMPARE(QDir(m_tmp->filePath(QStringLiteral("ven"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"cil"}));
+    QCOMPARE(shasouboru(cil.filePath("a.txt")), shasouboru(vyvoz + "/a.txt"));
+    QCOMPARE(shasouboru(cil.filePath("a (2).txt")), shasouboru(jiny + "/a.txt"));
+    QCOMPARE(shasouboru(cil.filePath("Žluťoučký kůň.bin")), shasouboru(vyvoz + "/Žluťoučký kůň.bin"));
+    QCOMPARE(QFileInfo(cil.filePath(".._prázdný")).size(), 0);
+    QCOMPARE(QFileInfo(cil.filePath("Žluťoučký kůň.bin")).lastModified().toMSecsSinceEpoch(),
+             zmeneno.toMSecsSinceEpoch());
+    QCOMPARE(QFileInfo(cil.filePath("a.txt")).lastModified().toMSecsSinceEpoch(),
+             nahrano1.toMSecsSinceEpoch());
+}
+
+void TestQvlctl::hledani_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("nalezene");
+    const QString kun = QStringLiteral("hledani\tKun bez háčku.txt\t1");
+    const QString zprava = QStringLiteral("hledani\tzprava.TXT\t2");
+    const QString zlutoucky = QStringLiteral("hledani\tŽluťoučký kůň.txt\t3");
+    const QString pdf = QStringLiteral("hledani/Dílna\tKŮŇ.pdf\t4");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // clang-format off
+        radek("accents kept, case ignored")   << "KŮŇ"        << QStringList{zprava, zlutoucky, pdf};
+        radek("no accent meets no accent")    << "kun"        << QStringList{kun};
+        radek("extension in any case")        << ".txt"       << QStringList{kun, zprava, zlutoucky};
+        radek("Czech capitals folded")        << "žluťOUČKÝ"  << QStringList{zlutoucky};
+        radek("accents not dropped")          << "zlutoucky"  << QStringList{};
+        radek("description too")              << "o koních"   << QStringList{zprava};
+        radek("percent is a character")       << "%"          << QStringList{};
+        radek("underscore is a character")    << "_"          << QStringList{};
+        // clang-format on
+    }
+}
+
+// One line per file whose name or description holds the text: letter case ignored, accents kept apart,
+// wildcards of LIKE taken as the characters they are.
+void TestQvlctl::hledani() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, text);
+    QFETCH(QStringList, nalezene);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("hledani"));
+    QVERIFY(zapis(strom + "/Kun bez háčku.txt", "1"));
+    QVERIFY(zapis(strom + "/zprava.TXT", "2"));
+    QVERIFY(zapis(strom + "/Žluťoučký kůň.txt", "3"));
+    QVERIFY(zapis(strom + "/Dílna/KŮŇ.pdf", "4"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QVERIFY(proved(*c, "update soubory set popis=? where id=2", {QStringLiteral("o koních a KŮŇ")}));
+
+    const Beh b = spust(r + QStringList{QStringLiteral("find"), text});
+    QCOMPARE(b.kod, 0);
+    QCOMPARE(radky(b.out), nalezene);
+    QCOMPARE(b.err, QString());
+}
+
+void TestQvlctl::kontrola_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<int>("poradi");
+    QTest::addColumn<QString>("vada");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // A file of 3 MiB and 100 bytes: chunks 0 to 2 of 1 MiB, chunk 3 of 100 bytes.
+        // clang-format off
+        radek("first chunk")  << 0 << "stored 3072.10 kB, content 2048.10 kB (2097252 bytes)";
+        radek("middle chunk") << 1 << "stored 3072.10 kB, content 2048.10 kB (2097252 bytes)";
+        radek("last chunk")   << 3 << "stored 3072.10 kB, content 3072.00 kB (3145728 bytes)";
+        // clang-format on
+    }
+}
+
+// A chunk deleted behind the program's back is found: the file is listed and the exit status is 1.
+void TestQvlctl::kontrola() {
+    QFETCH(QString, stroj);
+    QFETCH(int, poradi);
+    QFETCH(QString, vada);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("kontrola"));
+    QVERIFY(zapis(strom + "/malý.txt", "celý"));
+    QVERIFY(zapisvelky(strom + "/velký.bin", 3 * 1024 * 1024 + 100));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+
+    const Beh cely = spust(r + QStringList{QStringLiteral("verify")});
+    QCOMPARE(cely.kod, 0);
+    QCOMPARE(cely.out, QString());
+    QVERIFY2(cely.err.contains(QStringLiteral("2 file(s) checked, 0 damaged.")), qPrintable(cely.err));
+
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QVERIFY(proved(*c, "delete from soubory_obsah where idsouboru=2 and poradi=?", {poradi}));
+    const Beh poskozeny = spust(r + QStringList{QStringLiteral("verify")});
+    QCOMPARE(poskozeny.kod, 1);
+    QCOMPARE(poskozeny.out, QStringLiteral("kontrola\tvelký.bin\t2\t") + vada + u'\n');
+    QVERIFY2(poskozeny.err.contains(QStringLiteral("2 file(s) checked, 1 damaged.")),
+             qPrintable(poskozeny.err));
+}
+
+// SQLite to PostgreSQL and back: every row and column with its id, every content with its digest, the
+// users logging in with their PINs, the counters going on after the highest id; a target that holds
+// something is refused and left as it was.
+void TestQvlctl::kopieMeziStroji() {
+    QVL_REQUIRE_PG();
+    const QStringList zdroj = registr(QStringLiteral("SQLite"));
+    const QString strom = m_tmp->filePath(QStringLiteral("kopie"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QVERIFY(zapis(strom + "/prázdný", ""));
+    QVERIFY(zapisvelky(strom + "/velký.bin", 3 * 1024 * 1024 + 7));
+    QVERIFY(zapis(strom + "/Dílna/Žluťoučký kůň.txt", "příliš"));
+    QVERIFY(zapis(strom + "/Dílna/Sklad/x", "x"));
+    QCOMPARE(spust(zdroj + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    Connection1* s = otevri(QStringLiteral("SQLite"));
+    QVERIFY(s);
+    QVERIFY(proved(*s, "insert into uzivatele(jmeno,pin,typ,telefon,email,poznamka) values(?,?,?,?,?,?)",
+                   {QStringLiteral("Jana"), ulozenypin(QStringLiteral("1234")),
+                    QStringLiteral("administrator"), QStringLiteral("+420 123"),
+                    QVariant(QMetaType::fromType<QString>()), QStringLiteral("vytvořeno")}));
+    QVERIFY(proved(*s, "insert into uzivatele(jmeno,pin,typ) values(?,?,?)",
+                   {QStringLiteral("Petr"), ulozenypin(QStringLiteral("987654")), QStringLiteral("user")}));
+    QVERIFY(proved(
+        *s, "update soubory set popis=?, upravil=?, zmeneno=? where id=3",
+        {QStringLiteral("velký"), QStringLiteral("Jana"), QDateTime(QDate(2022, 1, 2), QTime(3, 4, 5))}));
+    QVERIFY(proved(*s, "update slozky set popis=? where id=2", {QStringLiteral("dílna")}));
+    // A gap in the ids, which the copy keeps.
+    QVERIFY(proved(*s, "delete from soubory where id=1"));
+
+    const QStringList dotazy = {
+        "select * from slozky order by id",
+        "select id,idslozky,nazevsouboru,popis,nahral,upravil,nahrano,zmeneno,velikost,prava,souborlog from "
+        "soubory order by id",
+        "select * from uzivatele order by id"};
+    QList<QStringList> puvodni;
+    for (const QString& d : dotazy)
+        puvodni.append(seznam(*s, d));
+    QCOMPARE(puvodni.at(1).size(), 4);
+    QCOMPARE(puvodni.at(2).size(), 2);
+
+    auto stejne = [&](Connection1& cil) {
+        for (int i = 0; i < dotazy.size(); ++i)
+            if (seznam(cil, dotazy.at(i)) != puvodni.at(i)) {
+                qWarning() << seznam(cil, dotazy.at(i)) << puvodni.at(i);
+                return false;
+            }
+        for (const qint64 id : {2, 3, 4, 5})
+            if (shaulozeneho(cil, id) != shaulozeneho(*s, id) || shaulozeneho(cil, id).size() != 64)
+                return false;
+        return prihlaspinem(cil.db(), QStringLiteral(" 1234 ")) && aktualniuzivatel().jmeno == "Jana" &&
+               prihlaspinem(cil.db(), QStringLiteral("987654")) && aktualniuzivatel().jmeno == "Petr";
+    };
+
+    const QString pg = testfixture::pgConnectionString(novapgdatabaze(QStringLiteral("qvlctl_cil")));
+    const Beh tam = spust(zdroj + QStringList{QStringLiteral("copy-to"), pg});
+    QCOMPARE(tam.kod, 0);
+    QVERIFY2(tam.err.contains(QStringLiteral("3 folder(s), 4 file(s) (3145745 bytes) and 2 user(s) copied")),
+             qPrintable(tam.err));
+    Connection1* p = otevri(pg, false);
+    QVERIFY(p);
+    QVERIFY(stejne(*p));
+
+    const QString zpet = m_tmp->filePath(QStringLiteral("zpet"));
+    QVERIFY(QDir().mkpath(zpet));
+    const QString sqlitezpet = testfixture::sqliteConnectionString(zpet, QStringLiteral("kopie"));
+    const Beh zpatky = spust({QStringLiteral("--connection"), pg, QStringLiteral("copy-to"), sqlitezpet});
+    QCOMPARE(zpatky.kod, 0);
+    Connection1* z = otevri(sqlitezpet, true);
+    QVERIFY(z);
+    QVERIFY(stejne(*z));
+
+    const Beh odmitnuty = spust(zdroj + QStringList{QStringLiteral("copy-to"), pg});
+    QCOMPARE(odmitnuty.kod, 3);
+    QVERIFY2(odmitnuty.err.contains(QStringLiteral(
+                 "already holds 3 folder(s), 4 file(s) and 2 user(s); copy-to fills only an empty")),
+             qPrintable(odmitnuty.err));
+    QVERIFY(stejne(*p));
+
+    // The counters go on after the highest ids copied.
+    for (Connection1* cil : {p, z}) {
+        QVERIFY(proved(*cil, "insert into slozky(nazev) values('nová')"));
+        QCOMPARE(hodnota(*cil, "select max(id) from slozky").toInt(), 4);
+        QVERIFY(proved(*cil, "insert into uzivatele(jmeno) values('Eva')"));
+        QCOMPARE(hodnota(*cil, "select id from uzivatele where jmeno='Eva'").toInt(), 3);
+        QVERIFY(proved(*cil, "insert into soubory(idslozky,nazevsouboru) values(4,'y')"));
+        QCOMPARE(hodnota(*cil, "select id from soubory where nazevsouboru='y'").toInt(), 6);
+    }
+}
+
+void TestQvlctl::uzivatelSPinem_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<bool>("sprava");
+    QTest::addColumn<QByteArray>("vstup");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("zprava");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // clang-format off
+        radek("her PIN")             << true  << QByteArray("1234\n")   << 0 << "1 file(s) stored";
+        radek("her PIN with blanks") << true  << QByteArray(" 1234 \n") << 0 << "1 file(s) stored";
+        radek("a wrong PIN")         << true  << QByteArray("0000\n")   << 3 << "Wrong password or PIN for user \"Jana\".";
+        radek("another user's PIN")  << true  << QByteArray("987654\n") << 3 << "Wrong password or PIN for user \"Jana\".";
+        radek("no PIN")              << true  << QByteArray()           << 3 << "No PIN was given.";
+        radek("management off")      << false << QByteArray()           << 0 << "1 file(s) stored";
+        // clang-format on
+    }
+}
+
+// --user stamps the rows with that user, proved by the PIN read from standard input when user management
+// is on; the PIN is never echoed.
+void TestQvlctl::uzivatelSPinem() {
+    QFETCH(QString, stroj);
+    QFETCH(bool, sprava);
+    QFETCH(QByteArray, vstup);
+    QFETCH(int, kod);
+    QFETCH(QString, zprava);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString prvni = m_tmp->filePath(QStringLiteral("prvni"));
+    const QString druhy = m_tmp->filePath(QStringLiteral("druhy"));
+    QVERIFY(zapis(prvni + "/a.txt", "a"));
+    QVERIFY(zapis(druhy + "/b.txt", "b"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), prvni}).kod, 0);
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QVERIFY(proved(*c, "insert into uzivatele(jmeno,pin,typ) values(?,?,?)",
+                   {QStringLiteral("Jana"), ulozenypin(QStringLiteral("1234")), QStringLiteral("user")}));
+    QVERIFY(proved(*c, "insert into uzivatele(jmeno,pin,typ) values(?,?,?)",
+                   {QStringLiteral("Petr"), ulozenypin(QStringLiteral("987654")), QStringLiteral("user")}));
+    QVERIFY(zapis(m_program + "/qvl.ini", sprava ? "[setup]\r\nuchb=1\r\n" : "[setup]\r\nuchb=0\r\n"));
+
+    const Beh b =
+        spust(r + QStringList{QStringLiteral("--user"), QStringLiteral("Jana"), QStringLiteral("import"),
+                              druhy, QStringLiteral("--into"), QStringLiteral("od Jany")},
+              vstup);
+    QCOMPARE(b.kod, kod);
+    QVERIFY2(b.err.contains(zprava), qPrintable(b.err));
+    if (!vstup.trimmed().isEmpty())
+        QVERIFY(!b.err.contains(QString::fromUtf8(vstup.trimmed())));
+    if (kod == 0) {
+        QCOMPARE(seznam(*c, "select vytvoril from slozky where nazev='od Jany'"), QStringList{"Jana"});
+        QCOMPARE(seznam(*c, "select nahral from soubory where nazevsouboru='b.txt'"), QStringList{"Jana"});
+    } else {
+        QCOMPARE(hodnota(*c, "select count(*) from slozky").toInt(), 1);
+        QCOMPARE(hodnota(*c, "select count(*) from soubory").toInt(), 1);
+    }
+}
+
+void TestQvlctl::navratoveKody_data() {
+    QTest::addColumn<QStringList>("argumenty");
+    QTest::addColumn<bool>("sregistrem");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("zprava");
+    // %P is the program folder, %S a folder with one file, %O a folder to export into.
+    // clang-format off
+    QTest::newRow("no command")       << QStringList{}                                 << false << 2 << "No command given";
+    QTest::newRow("unknown command")  << QStringList{"frob"}                           << false << 2 << "Unknown command \"frob\".";
+    QTest::newRow("missing argument") << QStringList{"find"}                           << false << 2 << "find takes 1 argument(s), 0 given.";
+    QTest::newRow("extra argument")   << QStringList{"verify", "x"}                    << false << 2 << "verify takes 0 argument(s), 1 given.";
+    QTest::newRow("into elsewhere")   << QStringList{"export", "a", "b", "--into", "c"} << false << 2 << "--into belongs to import only.";
+    QTest::newRow("unknown option")   << QStringList{"--frob", "verify"}               << false << 2 << "Unknown option 'frob'.";
+    QTest::newRow("user twice")       << QStringList{"--user", "a", "--user", "b", "verify"} << false << 2 << "--user may be given once.";
+    QTest::newRow("no database")      << QStringList{"--folder", "%P", "verify"}       << false << 3 << "The database \"qvl\" does not exist";
+    QTest::newRow("no provider")      << QStringList{"--connection", "Provider=Nope;Data Source=x", "verify"} << false << 3 << "The database provider \"Nope\" is not supported.";
+    QTest::newRow("not a folder")     << QStringList{"--folder", "%P", "import", "%P/nic"} << false << 3 << "is not a folder.";
+    QTest::newRow("no such folder")   << QStringList{"--folder", "%P", "export", "nic", "%O"} << true << 3 << "There is no folder \"nic\".";
+    QTest::newRow("no such user")     << QStringList{"--folder", "%P", "--user", "Nikdo", "import", "%S"} << true << 3 << "There is no user \"Nikdo\".";
+    QTest::newRow("bad target")       << QStringList{"--folder", "%P", "copy-to", "Provider=SQLite;Data Source=%P/nic"} << true << 3 << "failed: The folder of the SQLite databases";
+    // clang-format on
+}
+
+// A command line or a run that cannot be done ends with its status and one clear message on standard
+// error, nothing on standard output and no progress.
+void TestQvlctl::navratoveKody() {
+    QFETCH(QStringList, argumenty);
+    QFETCH(bool, sregistrem);
+    QFETCH(int, kod);
+    QFETCH(QString, zprava);
+    registr(QStringLiteral("SQLite"));
+    const QString strom = m_tmp->filePath(QStringLiteral("jeden"));
+    QVERIFY(zapis(strom + "/a.txt", "a"));
+    if (sregistrem)
+        QCOMPARE(spust({QStringLiteral("--folder"), m_program, QStringLiteral("import"), strom}).kod, 0);
+    for (QString& a : argumenty)
+        a.replace(QLatin1String("%P"), m_program)
+            .replace(QLatin1String("%S"), strom)
+            .replace(QLatin1String("%O"), m_tmp->filePath(QStringLiteral("ven")));
+
+    const Beh b = spust(argumenty);
+    QCOMPARE(b.kod, kod);
+    QCOMPARE(b.out, QString());
+    QVERIFY2(b.err.startsWith(QStringLiteral("qvlctl: ")), qPrintable(b.err));
+    QVERIFY2(b.err.contains(zprava), qPrintable(b.err));
+    QVERIFY(!b.err.contains(u'\r'));
+}
+
+QTEST_GUILESS_MAIN(TestQvlctl)
+#include "tst_qvlctl.moc"

@@ -1,0 +1,353 @@
+// qvl-zabij: runs core operations in a child process, kills the child with SIGKILL at a random instant,
+// and checks what the next start of the program would meet. Prints one line of figures per operation and
+// engine; exits 1 when anything was found.
+//
+//   qvl-zabij [--pocet N] [--mib M] [--stroj SQLite|PostgreSQL] [operation...]
+//
+// Operations: pridani (storing an M MiB file), zapiszpet (writing a changed copy back), mazaniSlozky
+// (deleting a folder with files, with the shrink), nastaveni (saving qvl.sni), spojeni (writing
+// mssqlqvl.sdl and mssqlqvl.udl). Default: all of them, 200 kills each, 64 MiB, SQLite and, when the test
+// PostgreSQL is set (QVL_TEST_PG_*), PostgreSQL.
+#include "zabij.h"
+
+#include "db/Connection1.h"
+#include "db/schema.h"
+#include "store/uloziste.h"
+#include "support/testfixture.h"
+#include "users/nastaveni.h"
+#include "util/chyba.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace zabij;
+
+void vypis(const QString& text) {
+    std::fputs(qPrintable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+// A file of pseudo-random bytes; its SHA-256.
+QByteArray nahodnysoubor(const QString& cesta, qint64 velikost, quint32 semeno) {
+    QRandomGenerator g(semeno);
+    QFile f(cesta);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Chyba(f.errorString() + " " + cesta);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QByteArray dil(1024 * 1024, Qt::Uninitialized);
+    for (qint64 zbyva = velikost; zbyva > 0;) {
+        const qint64 n = qMin<qint64>(zbyva, dil.size());
+        g.fillRange(reinterpret_cast<quint32*>(dil.data()), dil.size() / 4);
+        if (f.write(dil.constData(), n) != n)
+            throw Chyba(f.errorString() + " " + cesta);
+        h.addData(QByteArrayView(dil.constData(), n));
+        zbyva -= n;
+    }
+    return h.result();
+}
+
+struct Vysledek {
+    int pokusu = 0;
+    int zabito = 0;
+    int zbytky = 0; // temporary files of an atomic write left behind by a kill (not the files themselves)
+    Nalez nalez;
+};
+
+// One engine's database with the files the operations use.
+class Pokus {
+public:
+    Pokus(const QString& stroj, qint64 mib) : m_stroj(stroj), m_mib(mib) {}
+    ~Pokus() {
+        m_spojeni.reset();
+        if (!m_pgdatabaze.isEmpty()) {
+            Connection1 c;
+            c.open(testfixture::pgConnectionString());
+            QSqlQuery q(c.db());
+            q.exec("drop database if exists \"" + m_pgdatabaze + "\" with (force)");
+        }
+    }
+
+    void priprav() {
+        if (!m_koren.isValid())
+            throw Chyba(QStringLiteral("no temporary folder"));
+        QDir(m_koren.path()).mkpath(QStringLiteral("db"));
+        QDir(m_koren.path()).mkpath(QStringLiteral("tmp"));
+        QDir(m_koren.path()).mkpath(QStringLiteral("slozka"));
+        const bool pg = m_stroj == QLatin1String("PostgreSQL");
+        const QString nazev = pg ? testfixture::uniqueDatabaseName(QStringLiteral("zabij")) : QStringLiteral("qvl");
+        Connection1 c;
+        c.open(pg ? testfixture::pgConnectionString() : testfixture::sqliteConnectionString(cesta("db")));
+        c.sessionSetup();
+        vytvordb(c, nazev, cesta("db"));
+        if (pg)
+            m_pgdatabaze = nazev;
+        m_retezec = pg ? testfixture::pgConnectionString(nazev) : testfixture::sqliteConnectionString(cesta("db"), nazev);
+
+        const qint64 velikost = m_mib * 1024 * 1024;
+        m_otisky << nahodnysoubor(cesta("a"), velikost, 1) << nahodnysoubor(cesta("b"), velikost + 12345, 2);
+        for (int i = 0; i < 6; ++i)
+            m_otisky << nahodnysoubor(cesta("c%1").arg(i), velikost / 8 + i * 1000, 10 + i);
+
+        otevri();
+        m_uloziste->pridejslozku(QStringLiteral("pridani"), QStringLiteral("zabij"));
+        m_pridani = posledni("slozky");
+        m_uloziste->pridejslozku(QStringLiteral("zapiszpet"), QStringLiteral("zabij"));
+        const qint64 zapis = posledni("slozky");
+        m_zapis = m_uloziste->pridejsoubory(zapis, {cesta("a")}, QStringLiteral("zabij"), std::nullopt)
+                      .soubory.constFirst();
+        novaslozka();
+    }
+
+    Vysledek spust(const QString& op, int pocet) {
+        Vysledek v;
+        const bool soubory = jensoubory(op);
+        const qint64 delka = trvani(op);
+        for (int i = 0; i < pocet; ++i) {
+            QProcess p;
+            p.setProgram(QCoreApplication::applicationFilePath());
+            p.setArguments(argumenty(op));
+            p.setProcessEnvironment(prostredi());
+            p.start();
+            if (!cekejnapripravu(p))
+                throw Chyba(QStringLiteral("%1: the child did not start: %2").arg(op, QString::fromLocal8Bit(p.readAllStandardError())));
+            QThread::msleep(QRandomGenerator::global()->bounded(quint32(delka) + 1));
+            if (p.state() == QProcess::Running) {
+                ::kill(pid_t(p.processId()), SIGKILL);
+                ++v.zabito;
+            }
+            p.waitForFinished(-1);
+            ++v.pokusu;
+            if (soubory) {
+                zkontrolujnastaveni(cesta("slozka"), verzenastaveni(), v.nalez);
+                zkontrolujspojeni(cesta("slozka"), verzespojeni(), v.nalez);
+                v.zbytky += uklidzbytky();
+            } else {
+                // The next start: a connection of its own.
+                otevri();
+                zkontrolujdatabazi(*m_spojeni, m_otisky, v.nalez);
+                obnovstav(op);
+            }
+            vycistitmp();
+        }
+        return v;
+    }
+
+private:
+    QString cesta(const QString& nazev) const { return QDir(m_koren.path()).filePath(nazev); }
+
+    void otevri() {
+        m_uloziste.reset();
+        m_spojeni = std::make_unique<Connection1>();
+        m_spojeni->open(m_retezec);
+        m_spojeni->sessionSetup();
+        m_uloziste = std::make_unique<Uloziste>(*m_spojeni);
+    }
+
+    qint64 posledni(const char* tabulka) {
+        QSqlQuery q(m_spojeni->db());
+        if (!q.exec(QStringLiteral("select max(id) from ") + tabulka) || !q.next())
+            throw Chyba(q.lastError().text());
+        return q.value(0).toLongLong();
+    }
+
+    void novaslozka() {
+        m_uloziste->pridejslozku(QStringLiteral("mazani"), QStringLiteral("zabij"));
+        m_mazani = posledni("slozky");
+        QStringList c;
+        for (int i = 0; i < 6; ++i)
+            c << cesta("c%1").arg(i);
+        m_uloziste->pridejsoubory(m_mazani, c, QStringLiteral("zabij"), std::nullopt);
+    }
+
+    // Puts back what the next round expects: no file in the folder of adding, a folder to delete.
+    void obnovstav(const QString& op) {
+        if (op == QLatin1String("pridani")) {
+            m_uloziste->odstransouboryslozky(m_pridani);
+        } else if (op == QLatin1String("mazaniSlozky")) {
+            QSqlQuery q(m_spojeni->db());
+            if (!q.exec(QStringLiteral("select count(*) from slozky where id=") + QString::number(m_mazani)) || !q.next())
+                throw Chyba(q.lastError().text());
+            if (q.value(0).toLongLong() == 0)
+                novaslozka();
+        } else if (op == QLatin1String("zapiszpet")) {
+            QSqlQuery q(m_spojeni->db());
+            if (!q.exec(QStringLiteral("select count(*) from soubory where id=") + QString::number(m_zapis)) || !q.next() ||
+                q.value(0).toLongLong() != 1)
+                throw Chyba(QStringLiteral("the file written back has gone"));
+        }
+    }
+
+    QStringList argumenty(const QString& op) const {
+        QStringList a{QStringLiteral("--dite"), op};
+        if (op == QLatin1String("pridani"))
+            a << QString::number(m_pridani) << cesta("a");
+        else if (op == QLatin1String("zapiszpet"))
+            a << QString::number(m_zapis) << cesta("a") << cesta("b");
+        else if (op == QLatin1String("mazaniSlozky"))
+            a << QString::number(m_mazani);
+        else
+            a << cesta("slozka");
+        return a;
+    }
+
+    QProcessEnvironment prostredi() const {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QVL_ZABIJ_SPOJENI"), m_retezec);
+        // The copies of a killed child stay behind: in a folder the driver empties.
+        e.insert(QStringLiteral("TMPDIR"), cesta("tmp"));
+        return e;
+    }
+
+    static bool cekejnapripravu(QProcess& p) {
+        QByteArray vystup;
+        while (!vystup.contains("pripraven\n")) {
+            if (!p.waitForReadyRead(60000))
+                return false;
+            vystup += p.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    // How long the operation takes from its start to the end of the child, in milliseconds: the kills
+    // fall evenly in that span. The settings and connection files are written over and over.
+    qint64 trvani(const QString& op) {
+        if (jensoubory(op))
+            return 300;
+        QProcess p;
+        p.setProgram(QCoreApplication::applicationFilePath());
+        p.setArguments(argumenty(op));
+        p.setProcessEnvironment(prostredi());
+        p.start();
+        if (!cekejnapripravu(p))
+            throw Chyba(QStringLiteral("%1: the child did not start").arg(op));
+        QElapsedTimer t;
+        t.start();
+        p.waitForFinished(-1);
+        const qint64 ms = t.elapsed();
+        if (p.exitCode() != 0)
+            throw Chyba(QStringLiteral("%1: the child failed without a kill: %2")
+                            .arg(op, QString::fromLocal8Bit(p.readAllStandardError())));
+        otevri();
+        obnovstav(op);
+        vycistitmp();
+        return ms;
+    }
+
+    int uklidzbytky() {
+        int n = 0;
+        QDir slozka(cesta("slozka"));
+        for (const QFileInfo& f : slozka.entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (f.fileName().startsWith(u'.')) {
+                QFile::remove(f.absoluteFilePath());
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    void vycistitmp() {
+        QDir tmp(cesta("tmp"));
+        tmp.removeRecursively();
+        QDir(m_koren.path()).mkpath(QStringLiteral("tmp"));
+    }
+
+    QString m_stroj;
+    qint64 m_mib;
+    QTemporaryDir m_koren;
+    QString m_pgdatabaze;
+    QString m_retezec;
+    QSet<QByteArray> m_otisky;
+    std::unique_ptr<Connection1> m_spojeni;
+    std::unique_ptr<Uloziste> m_uloziste;
+    qint64 m_pridani = 0;
+    qint64 m_zapis = 0;
+    qint64 m_mazani = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList a = app.arguments().mid(1);
+    if (a.value(0) == QLatin1String("--dite"))
+        return dite(a.mid(1));
+
+    int pocet = 200;
+    qint64 mib = 64;
+    QStringList stroje;
+    QStringList ops;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i) == QLatin1String("--pocet") && i + 1 < a.size())
+            pocet = a.at(++i).toInt();
+        else if (a.at(i) == QLatin1String("--mib") && i + 1 < a.size())
+            mib = a.at(++i).toLongLong();
+        else if (a.at(i) == QLatin1String("--stroj") && i + 1 < a.size())
+            stroje << a.at(++i);
+        else if (zabij::operace.contains(a.at(i)))
+            ops << a.at(i);
+        else {
+            vypis(QStringLiteral("usage: qvl-zabij [--pocet N] [--mib M] [--stroj SQLite|PostgreSQL] [%1...]")
+                      .arg(zabij::operace.join(u'|')));
+            return 2;
+        }
+    }
+    if (ops.isEmpty())
+        ops = zabij::operace;
+    if (stroje.isEmpty()) {
+        stroje << QStringLiteral("SQLite");
+        if (testfixture::pgServer().available())
+            stroje << QStringLiteral("PostgreSQL");
+        else if (testfixture::pgRequired()) {
+            vypis(QStringLiteral("FAIL: the test command promised a PostgreSQL server (QVL_TEST_PG_*), but none is set"));
+            return 1;
+        }
+    }
+
+    int nalezy = 0;
+    bool soubory = false;
+    for (const QString& stroj : std::as_const(stroje)) {
+        try {
+            Pokus pokus(stroj, mib);
+            pokus.priprav();
+            for (const QString& op : std::as_const(ops)) {
+                // The files of the program folder do not depend on the engine: once is enough.
+                if (zabij::jensoubory(op) && soubory)
+                    continue;
+                const Vysledek v = pokus.spust(op, pocet);
+                nalezy += v.nalez.celkem();
+                vypis(QStringLiteral("%1 %2: runs %3, kills %4, integrity failures %5, rows with wrong content %6, "
+                                     "content without row %7, files cut %8, temporary files left %9")
+                          .arg(op, zabij::jensoubory(op) ? QStringLiteral("(files)") : stroj)
+                          .arg(v.pokusu)
+                          .arg(v.zabito)
+                          .arg(v.nalez.integrita)
+                          .arg(v.nalez.obsah)
+                          .arg(v.nalez.osirele)
+                          .arg(v.nalez.useknute)
+                          .arg(v.zbytky));
+                for (const QString& p : v.nalez.popis.mid(0, 20))
+                    vypis(QStringLiteral("    ") + p);
+            }
+            soubory = true;
+        } catch (const Chyba& e) {
+            vypis(QStringLiteral("FAIL %1: %2").arg(stroj, e.zprava()));
+            return 1;
+        }
+    }
+    return nalezy == 0 ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <functional>
+
+// One HTTP request run to its end in a local event loop, on whichever thread calls it: no redirect is
+// followed and only a 2xx status counts as success. Throws Chyba "Error downloading URL: <address>
+// (<reason>)"; aborts when the thread is asked to stop.
+struct Tpozadavek {
+    QUrl adresa;
+    QByteArray metoda = "GET";
+    QByteArray telo;
+    QList<QPair<QByteArray, QByteArray>> hlavicky;
+    qint64 nejvic = -1;      // the body may not grow past this many bytes (-1: no limit)
+    int necinnostms = 30000; // nothing received for this long ends the request
+    int celkemms = 60000;    // the whole request ends after this long
+    // Receives the body piece by piece and answers an error text that ends the request (empty: go on);
+    // without it the body is returned whole.
+    std::function<QString(const QByteArray&)> data;
+    // Bytes received and the expected total (-1 when unknown).
+    std::function<void(qint64, qint64)> prubeh;
+};
+
+QByteArray posli(const Tpozadavek& pozadavek);

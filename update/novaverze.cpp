@@ -1,0 +1,111 @@
+#include "update/novaverze.h"
+
+#include "qvl_config.h"
+#include "update/http.h"
+#include "update/odpoved.h"
+#include "util/chyba.h"
+#include "util/fce_import_so.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QUrl>
+
+namespace {
+
+// The reply is a few hundred bytes; anything near this is not a reply of ours.
+constexpr qint64 nejdelsiodpoved = 1024 * 1024;
+
+QString bezlomitka(QString adresa) {
+    while (adresa.endsWith(u'/'))
+        adresa.chop(1);
+    return adresa;
+}
+
+} // namespace
+
+QString aktualizacniprogram() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("qvla.exe");
+#else
+    return QStringLiteral("qvla");
+#endif
+}
+
+QString hlavniprogram() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("qvl.exe");
+#else
+    return QStringLiteral("qvl");
+#endif
+}
+
+QString souborporadi() {
+    return QStringLiteral("qvl.poradi");
+}
+
+Taktualizace vychozinastaveniaktualizace(const QString& program, const QString& updateserver,
+                                         const QString& updatekey) {
+    Taktualizace n;
+    n.server = bezlomitka(updateserver.trimmed().isEmpty() ? QStringLiteral(QVL_UPDATE_SERVER)
+                                                           : updateserver.trimmed());
+    const QString klic = updatekey.trimmed().isEmpty() ? QStringLiteral(QVL_UPDATE_KEY) : updatekey.trimmed();
+    n.klic = QByteArray::fromBase64(klic.toLatin1());
+    const QFileInfo info(program);
+    n.program = info.absoluteFilePath();
+    n.programovaslozka = info.absolutePath();
+    return n;
+}
+
+bool serverdostupny(const QString& server) {
+    const QString host = QUrl(server).host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback())
+        return true;
+    return jeinternet();
+}
+
+bool nabizinovou(const Tnovaverze& newver, const QString& verzeprogramu) {
+    return !newver.verze.isEmpty() && newver.verze != verzeprogramu;
+}
+
+Tnovaverze nactinovaverzi(const Taktualizace& nastaveni) {
+    Tnovaverze vysledek;
+    if (!serverdostupny(nastaveni.server))
+        return vysledek;
+    try {
+        const QString adresa = bezlomitka(nastaveni.server) + QStringLiteral("/data/qvl/qvla.php");
+        Tpozadavek dotaz;
+        dotaz.adresa = QUrl(adresa);
+        dotaz.hlavicky = {{"Accept", "*/*"}, {"Content-Type", "text/xml"}};
+        dotaz.nejvic = nejdelsiodpoved;
+        dotaz.necinnostms = nastaveni.necinnostms;
+        dotaz.celkemms = nastaveni.dotazms;
+        QElapsedTimer hodiny;
+        hodiny.start();
+        const QByteArray telo = posli(dotaz);
+
+        // The signature shares the time the query may take.
+        Tpozadavek podpis = dotaz;
+        podpis.adresa = QUrl(adresa + QStringLiteral(".sig"));
+        podpis.nejvic = 64;
+        podpis.celkemms = int(qMax<qint64>(1, nastaveni.dotazms - hodiny.elapsed()));
+        const QByteArray sig = posli(podpis);
+
+        if (!overpodpis(telo, sig, nastaveni.klic))
+            throw Chyba(QStringLiteral("The update reply does not carry the maker's signature"));
+        const quint64 prijato = ctiporadi(nastaveni.programovaslozka);
+        ctiodpoved(telo, prijato, QDateTime::currentDateTimeUtc().date(), vysledek);
+        if (vysledek.poradi > prijato) {
+            // A folder that cannot be written cannot be updated either: the download then stops at its
+            // first copy and says why, so the offer is still shown.
+            try {
+                zapisporadi(nastaveni.programovaslozka, vysledek.poradi);
+            } catch (const Chyba&) {
+            }
+        }
+    } catch (const Chyba& e) {
+        vysledek.popis = e.zprava();
+    }
+    return vysledek;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// A file of the offered release as the signed reply lists it: its remote name (the part after
+// "/data/qvl/"), its exact length and its SHA-256.
+struct Tsouborvydani {
+    QString nazev;
+    qint64 delka = 0;
+    QByteArray sha256; // 32 bytes
+};
+
+// The version the update server offers. verze, soubory and popis are the reply's elements; all three are
+// empty when nothing was learnt, and popis holds the error text after a failed check. The rest comes with
+// the signature and is filled only in a reply that verified.
+struct Tnovaverze {
+    QString verze;
+    QString soubory;
+    QString popis;
+    quint64 poradi = 0;                 // the release's sequence number, only ever growing
+    QDate platnost;                     // the reply holds through this day (UTC)
+    QList<Tsouborvydani> seznamsouboru; // every file to download, the new program included
+};
+
+// Where and how the update is fetched. The window fills it from the build settings and the local settings
+// (vychozinastaveniaktualizace); tests point it at a local server with a key of their own.
+struct Taktualizace {
+    QString server;           // base address, http or https, without the trailing "/"
+    QByteArray klic;          // the maker's Ed25519 public key, 32 bytes
+    QString program;          // the running program file
+    QString programovaslozka; // the folder of the installation, where the accepted sequence is kept too
+    int necinnostms = 30000;  // a request that receives nothing for this long fails
+    int dotazms = 60000;      // the whole version query (reply and signature) at most this long
+    int stazenims = 900000;   // each download at most this long
+};
+
+// The file names of the update: the new program as it is downloaded and started, the program it replaces,
+// and the file keeping the highest accepted sequence number.
+QString aktualizacniprogram();
+QString hlavniprogram();
+QString souborporadi();
+
+// The settings from the build, overridden by non-empty updateserver and updatekey (base64) values of the
+// local settings. program is the running program file; its folder is the program folder.
+Taktualizace vychozinastaveniaktualizace(const QString& program, const QString& updateserver = {},
+                                         const QString& updatekey = {});
+
+// The server is worth asking: it is on this machine's loopback, or jeinternet finds a connection.
+bool serverdostupny(const QString& server);
+
+// The decision of ukaznovaverzi: the offer names a version and it differs, as text, from the running
+// program's (older ones are offered too).
+bool nabizinovou(const Tnovaverze& newver, const QString& verzeprogramu);
+
+// The version query: GET server + "/data/qvl/qvla.php" and its signature at the same address + ".sig".
+// The reply is believed only when the signature verifies with the key, its sequence is not lower than the
+// highest accepted before and it has not expired; then its sequence is recorded. Never throws: a failure
+// leaves verze empty (unless the signed reply itself stored it before failing) and puts the error's text
+// into popis.
+Tnovaverze nactinovaverzi(const Taktualizace& nastaveni);
