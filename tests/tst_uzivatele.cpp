@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,11 @@ struct Predem {
 // Start options putting the users in straight through the statement the editor uses.
 Okno::Volby suzivateli(const QList<Predem>& uzivatele) {
     Okno::Volby volby;
+    // The administrator works without a login: user management switched off in the local settings.
+    volby.slozka = [](const QString& slozka) {
+        QFile ini(QDir(slozka).filePath("qvl.ini"));
+        return ini.open(QIODevice::WriteOnly) && ini.write("[setup]\r\nuchb=0\r\n") > 0;
+    };
     volby.naplneni = [uzivatele](Connection1& c) {
         for (const Predem& u : uzivatele)
             vlozuzivatele(c, {u.jmeno, ulozenypin(u.pin), u.typ, u.telefon, u.email}, u.poznamka);
@@ -475,7 +481,7 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
-        Okno::Volby volby;
+        Okno::Volby volby = suzivateli({});
         volby.naplneni = [](Connection1& c) {
             QSqlQuery q(c.db());
             return q.exec("insert into uzivatele (jmeno,pin,typ) values ('Stary','" + md5_1111 + "','user')");
