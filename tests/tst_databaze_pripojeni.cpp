@@ -9,6 +9,7 @@
 #include "db/Connection1.h"
 #include "db/initstring.h"
 #include "db/spojenisoubory.h"
+#include "support/bezopravneni.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
 #include "support/spojenieditor.h"
@@ -24,7 +25,6 @@
 #include <QTest>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -164,8 +164,6 @@ private Q_SLOTS:
     }
     void slozkanezapisovatelna() {
         QFETCH(bool, chybi);
-        if (!chybi && geteuid() == 0)
-            QSKIP("root writes into a read-only folder");
         testfixture::Okno okno("SQLite", "readonly");
         QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
         // The database lives elsewhere, so only the program folder changes.
@@ -179,7 +177,12 @@ private Q_SLOTS:
             [&] { QFile::setPermissions(slozka, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         Mimotemp mimotemp(okno.form());
         ModalniOdpoved odpoved(ModalniOdpoved::zrus(), 1000);
-        QVERIFY(okno.klikni("pripojenia"));
+        {
+            // Root would write into the read-only folder all the same.
+            BezOpravneni bezopravneni;
+            QVERIFY(bezopravneni.ok());
+            QVERIFY(okno.klikni("pripojenia"));
+        }
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
         QCOMPARE(Hlaseni::zaznamy().first().text,
                  QStringLiteral("Nelze najít konfigurační soubor s nastavením připojení k databázi."));
