@@ -29,12 +29,7 @@ testfixture::Okno::Volby bezdatabaze() {
 }
 
 bool dropPg(const QString& nazev) {
-    if (!testfixture::pgServer().available())
-        return true;
-    Connection1 c;
-    c.open(testfixture::pgConnectionString());
-    QSqlQuery q(c.db());
-    return q.exec("drop database if exists \"" + nazev + "\" with (force)");
+    return testfixture::pgDropDatabase(nazev);
 }
 
 // The databases the engine's server (the folder, on SQLite) holds, by name.

@@ -39,12 +39,7 @@ QString ulozeny(const QString& slozka) {
 }
 
 bool dropPg(const QString& nazev) {
-    if (!testfixture::pgServer().available())
-        return true;
-    Connection1 c;
-    c.open(testfixture::pgConnectionString());
-    QSqlQuery q(c.db());
-    return q.exec("drop database if exists \"" + nazev + "\" with (force)");
+    return testfixture::pgDropDatabase(nazev);
 }
 
 // The connection command is offered only to a program outside the temporary folder: the test's program

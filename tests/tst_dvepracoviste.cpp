@@ -58,11 +58,7 @@ void TestDvePracoviste::cleanup() {
     m_a.reset();
     m_b.reset();
     if (!m_pgdatabaze.isEmpty()) {
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        if (!q.exec("drop database if exists \"" + m_pgdatabaze + "\" with (force)"))
-            qWarning() << q.lastError().text();
+        testfixture::pgDropDatabase(m_pgdatabaze);
         m_pgdatabaze.clear();
     }
     m_slozka.reset();

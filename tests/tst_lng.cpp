@@ -211,10 +211,7 @@ private Q_SLOTS:
         nactiQtPreklad(*qApp, QString());
         if (!m_vytvorenqvl)
             return;
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
+        QVERIFY(testfixture::pgDropDatabase(QStringLiteral("qvl")));
     }
 
     void nacteni_data() {

@@ -143,12 +143,7 @@ private Q_SLOTS:
 
     void cleanupTestCase() {
         // Start-up makes the default database on the server as well.
-        if (!testfixture::pgServer().available())
-            return;
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        q.exec("drop database if exists qvl with (force)");
+        testfixture::pgDropDatabase(QStringLiteral("qvl"));
     }
 
     // One file deleted by the command: only that row and its content go, the folder size is recomputed and

@@ -144,13 +144,8 @@ private:
 
 void TestQvlctl::cleanup() {
     m_spojeni.clear();
-    for (const QString& db : std::as_const(m_pgdatabaze)) {
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        if (!q.exec("drop database if exists \"" + db + "\" with (force)"))
-            qWarning() << q.lastError().text();
-    }
+    for (const QString& db : std::as_const(m_pgdatabaze))
+        testfixture::pgDropDatabase(db);
     m_pgdatabaze.clear();
     m_pg.clear();
     m_tmp.reset();

@@ -133,10 +133,7 @@ private Q_SLOTS:
     void cleanupTestCase() {
         if (!m_vytvorenqvl)
             return;
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
+        QVERIFY(testfixture::pgDropDatabase(QStringLiteral("qvl")));
     }
 
     void init() {

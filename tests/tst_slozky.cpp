@@ -205,10 +205,7 @@ private Q_SLOTS:
     void cleanupTestCase() {
         if (!m_bezqvl)
             return;
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        QVERIFY(q.exec("drop database if exists \"qvl\" with (force)"));
+        QVERIFY(testfixture::pgDropDatabase(QStringLiteral("qvl")));
     }
 
     // The lists never carry the contents of files.

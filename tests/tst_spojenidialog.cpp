@@ -227,12 +227,9 @@ private Q_SLOTS:
             vytvordb(c, nazev, QString());
         }
         const auto pryc = qScopeGuard([&] {
-            Connection1 c;
-            c.open(testfixture::pgConnectionString());
-            QSqlQuery q(c.db());
-            q.exec("drop database if exists \"" + nazev + "\" with (force)");
+            testfixture::pgDropDatabase(nazev);
             // The start makes sure qvl exists beside the database it works in.
-            q.exec("drop database if exists qvl with (force)");
+            testfixture::pgDropDatabase(QStringLiteral("qvl"));
         });
         QTemporaryDir slozka;
         QVERIFY(zapisudl(slozka.path(), "Provider=SQLite;Data Source=" + slozka.path()));

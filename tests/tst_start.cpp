@@ -75,12 +75,7 @@ private:
         return okno;
     }
 
-    void dropPg(const QString& nazev) {
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        QVERIFY2(q.exec("drop database if exists \"" + nazev + "\" with (force)"), qPrintable(nazev));
-    }
+    void dropPg(const QString& nazev) { QVERIFY2(testfixture::pgDropDatabase(nazev), qPrintable(nazev)); }
 
     // The connection string of the engine for a test, without a database.
     QString zaklad(const QString& stroj, const QString& slozka) {

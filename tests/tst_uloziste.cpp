@@ -61,11 +61,7 @@ void TestUloziste::cleanup() {
     m_uloziste.reset();
     m_spojeni.reset();
     if (!m_pgdatabaze.isEmpty()) {
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        if (!q.exec("drop database if exists \"" + m_pgdatabaze + "\" with (force)"))
-            qWarning() << q.lastError().text();
+        testfixture::pgDropDatabase(m_pgdatabaze);
         m_pgdatabaze.clear();
     }
     m_slozka.reset();

@@ -81,11 +81,7 @@ void TestZtraceneServer::cleanup() {
     m_spojeni.reset();
     m_jina.reset();
     if (!m_pgdatabaze.isEmpty()) {
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        QSqlQuery q(c.db());
-        if (!q.exec("drop database if exists \"" + m_pgdatabaze + "\" with (force)"))
-            qWarning() << q.lastError().text();
+        testfixture::pgDropDatabase(m_pgdatabaze);
         m_pgdatabaze.clear();
     }
     m_slozka.reset();

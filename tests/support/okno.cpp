@@ -108,17 +108,8 @@ bool Okno::selhalo(const QString& chyba) {
 
 Okno::~Okno() {
     m_form.reset();
-    if (pg() && !m_databaze.isEmpty() && pgServer().available()) {
-        Connection1 c;
-        try {
-            c.open(pgConnectionString());
-        } catch (const Chyba&) {
-            return;
-        }
-        QSqlQuery q(c.db());
-        if (!q.exec("drop database if exists \"" + m_databaze + "\" with (force)"))
-            qWarning() << q.lastError().text();
-    }
+    if (pg() && !m_databaze.isEmpty())
+        pgDropDatabase(m_databaze);
 }
 
 void Okno::zavri() {

@@ -1,5 +1,11 @@
 #include "support/testfixture.h"
 
+#include "db/Connection1.h"
+#include "util/chyba.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTest>
@@ -45,6 +51,27 @@ QString uniqueDatabaseName(const QString& tag) {
     return QString("qvltest_%1_%2")
         .arg(tag.toLower())
         .arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+}
+
+bool pgDropDatabase(const QString& name, QString* chyba) {
+    if (!pgServer().available())
+        return true;
+    QString zprava;
+    try {
+        Connection1 c;
+        c.open(pgConnectionString());
+        QSqlQuery q(c.db());
+        if (q.exec(QStringLiteral("drop database if exists ") + c.dialekt().uvoz(name) +
+                   QStringLiteral(" with (force)")))
+            return true;
+        zprava = q.lastError().text();
+    } catch (const Chyba& e) {
+        zprava = e.zprava();
+    }
+    qWarning("dropping %s: %s", qPrintable(name), qPrintable(zprava));
+    if (chyba)
+        *chyba = zprava;
+    return false;
 }
 
 } // namespace testfixture

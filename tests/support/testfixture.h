@@ -28,6 +28,10 @@ void stroje();
 // A database name no other test run uses ("qvltest_<tag>_<random>"), lower case.
 QString uniqueDatabaseName(const QString& tag);
 
+// Drops the database of that name on the test PostgreSQL, ending its sessions; true when it is gone (or
+// there is no server). A failure is also logged, with the server's message in chyba when given.
+bool pgDropDatabase(const QString& name, QString* chyba = nullptr);
+
 } // namespace testfixture
 
 // Skips the current test when no PostgreSQL is there and none was promised; fails it when one was.
