@@ -206,10 +206,10 @@ private Q_SLOTS:
             zastaveno = true;
             kde = hotovo;
             if (esc) {
-                // The file dialog had the focus last.
-                o->activateWindow();
-                if (QTest::qWaitForWindowActive(o.okno()))
-                    QTest::keyClick(o.okno()->windowHandle(), Qt::Key_Escape);
+                // The file dialog was the active window last; the offscreen platform gives the window
+                // back only when asked.
+                QApplication::setActiveWindow(o.okno());
+                QTest::keyClick(o.okno(), Qt::Key_Escape);
             } else {
                 QTest::mouseClick(o.najdi<QPushButton>("zrusitub"), Qt::LeftButton);
             }
