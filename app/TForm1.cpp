@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/Tdm.h"
+#include "app/dlouhaprace.h"
 #include "app/slozkypanel.h"
 #include "app/uzivatelepanel.h"
 #include "db/Connection1.h"
@@ -41,6 +42,9 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The worker goes first: its end must not reach a window half taken apart.
+    delete m_prace;
+    m_prace = nullptr;
     nastavotevirani(QStringLiteral(".udl"), {});
     // The lists hold statements on the connection: release them before the connection goes.
     m_slozky->zavriseznamy();
@@ -66,6 +70,10 @@ void TForm1::vlozlistu(QWidget* lista) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!m_formclose && odlozzavreni()) {
+        event->ignore();
+        return;
+    }
     if (!m_formclose) {
         m_formclose = true;
         proved([this] { FormClose(); });

@@ -12,11 +12,14 @@ class QAction;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
+class QPushButton;
+class QShortcut;
 class QStatusBar;
 class QTabWidget;
 class Chyba;
 class Connection1;
 class Seznam;
+class Tdlouhaprace;
 class Tnastavenipanel;
 class Trozlozeni;
 class Tslozkypanel;
@@ -48,6 +51,11 @@ public:
     // The one database connection and the store service on it.
     ::Connection1& connection() override { return *m_connection; }
     Uloziste& uloziste() override { return *m_uloziste; }
+    // Long work of the store on the worker's own connection: the progress in pb1 and beside the status
+    // text, with the button zrusitub (and Esc) to stop it.
+    Zmena dlouhaprace(const QString& nazev,
+                      const std::function<Zmena(Uloziste&, const Prubeh&)>& prace) override;
+    Tdlouhaprace& prace() override { return *m_prace; }
 
     // The panels.
     Tslozkypanel* slozkypanel() const { return m_slozky; }
@@ -69,8 +77,8 @@ public:
     void obnovdotaz(Seznam* seznam);
     // Recomputes the stored size of one folder from its files; re-reads nothing.
     void prepocitejslozku(int idslozky);
-    // Shrinks the current database with the status texts of the shrink; an error rises to the caller and
-    // the status bar keeps saying the shrink runs.
+    // Shrinks the current database with the status texts of the shrink, as a long work; an error rises to
+    // the caller and the status bar keeps saying the shrink runs, a stop by the user ends it quietly.
     void shrinkdb() override;
     // Users defined in the database, as the user list shows them.
     int pocetuzivatelu() const;
@@ -111,6 +119,9 @@ public:
     void ukaznovaverzi(const Tnovaverze& newver);
     void aktualizaceprogramu(const Tnovaverze& novaver);
     void prubehstahovani(qint64 hotovo, qint64 celkem);
+
+    // The progress of a long work: bytes done of celkem, at rychlost bytes a second.
+    void prubehprace(qint64 hotovo, qint64 celkem, qint64 rychlost);
 
     // The single text of the status bar sb1.
     void setStatus(const QString& text) override;
@@ -179,6 +190,8 @@ private:
     void vytvorakce();
     void vytvorokno();
     void vytvormenu();
+    void vytvorprubeh();
+    bool odlozzavreni();
 
     QString cesta(const QString& soubor) const;
     QString nacticonnectionstring();
@@ -199,9 +212,20 @@ private:
     QProgressBar* pb1 = nullptr;
     QStatusBar* sb1 = nullptr;
     QLabel* m_sb1text = nullptr;
+    QLabel* m_prubehtext = nullptr;
+    QPushButton* zrusitub = nullptr;
+    QShortcut* m_zrusitesc = nullptr;
     Tslozkypanel* m_slozky = nullptr;
     Tuzivatelepanel* m_uzivatele = nullptr;
     Tnastavenipanel* m_nastaveni = nullptr;
+
+    Tdlouhaprace* m_prace = nullptr;
+    // What a long work moves, for its progress text.
+    QString m_prubehnazev;
+    // Commands inside a long work (running or ending), and a closing asked for meanwhile: the window
+    // closes once they have all ended.
+    int m_vpraci = 0;
+    bool m_zavritpotom = false;
 
     bool m_formclose = false;
     bool m_formshow = false;

@@ -6,6 +6,7 @@
 #include "app/uzivatelepanel.h"
 #include "db/Connection1.h"
 #include "util/chyba.h"
+#include "util/zruseno.h"
 
 #include <exception>
 
@@ -26,6 +27,10 @@ void TForm1::proved(const std::function<void()>& f) {
     try {
         obnovspojeni();
         f();
+        return;
+    } catch (const Zruseno&) {
+        // Stopped by the user, who needs no box for it.
+        setStatus(message(87));
         return;
     } catch (const Chyba& e) {
         text = e.zprava();

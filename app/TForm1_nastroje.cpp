@@ -5,6 +5,7 @@
 #include "app/uzivatelepanel.h"
 #include "store/uloziste.h"
 #include "users/tuzivatel.h"
+#include "util/zruseno.h"
 
 void TForm1::shrinkdb() {
     setStatus(message(18) + u' ' + message(35));
@@ -12,7 +13,16 @@ void TForm1::shrinkdb() {
     // refuses to give pages back ("database table is locked"): load the rest first.
     m_slozky->nactizbytek();
     m_uzivatele->nactizbytek();
-    m_uloziste->shrink();
+    try {
+        dlouhaprace(message(18), [](Uloziste& uloziste, const Prubeh&) {
+            uloziste.shrink();
+            return Zmena{};
+        });
+    } catch (const Zruseno&) {
+        // A stopped shrink gives back less space, nothing more: the command it ends goes on.
+        setStatus(message(87));
+        return;
+    }
     setStatus(message(33));
 }
 

@@ -130,6 +130,7 @@ void TForm1::vytvorokno() {
     m_sb1text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sb1->addWidget(m_sb1text, 1);
     setStatusBar(sb1);
+    vytvorprubeh();
 
     // The actions follow the current rows; the settings follow the users.
     connect(m_slozky, &Tslozkypanel::zmenaradku, this, &TForm1::nastavakce);

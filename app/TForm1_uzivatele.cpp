@@ -2,6 +2,7 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/dlouhaprace.h"
 #include "app/nastavenipanel.h"
 #include "app/slozkypanel.h"
 #include "app/uzivatelepanel.h"
@@ -40,14 +41,19 @@ void TForm1::nastavakce() {
     akce("pripojenia")->setVisible(m_programovaslozka.isEmpty() || !slozka.contains(tempadresar));
 
     const bool otevreno = m_connection->isOpen();
+    // While a long work runs, what would write the database or start another transfer waits for it; the
+    // lists, their filters and what only reads stay as they are.
+    const bool prace = m_prace && m_prace->bezi();
     const bool soubor = otevreno && m_slozky->idaktualnihosouboru() > 0;
-    for (const char* nazev : {"pridatslozkua", "aktualizovatslozkya", "pridatsoubora", "aktualizovatsouborya",
-                              "odatabazia", "novadba", "shrinkdba"})
+    for (const char* nazev : {"aktualizovatslozkya", "aktualizovatsouborya", "odatabazia"})
         akce(nazev)->setEnabled(otevreno);
-    akce("odstranitslozkua")->setEnabled(otevreno && m_slozky->pocetslozek() > 0);
-    akce("odstranitsouborya")->setEnabled(otevreno && m_slozky->pocetsouboru() > 0);
+    for (const char* nazev : {"pridatslozkua", "pridatsoubora", "novadba", "shrinkdba"})
+        akce(nazev)->setEnabled(otevreno && !prace);
+    akce("odstranitslozkua")->setEnabled(otevreno && !prace && m_slozky->pocetslozek() > 0);
+    akce("odstranitsouborya")->setEnabled(otevreno && !prace && m_slozky->pocetsouboru() > 0);
     for (const char* nazev : {"otevritsoubora", "ulozitsouborjakoa", "odstranitsoubora"})
-        akce(nazev)->setEnabled(soubor);
+        akce(nazev)->setEnabled(soubor && !prace);
+    m_slozky->setPracebezi(prace);
     if (auto* odstranit = findChild<QAction*>(QStringLiteral("odstranituivatele1")))
         odstranit->setEnabled(otevreno && m_uzivatele->pocetuzivatelu() > 0);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "db/obsah.h"
+
 #include <QString>
 #include <functional>
 
 class Connection1;
 class QAction;
 class QWidget;
+class Tdlouhaprace;
 class Uloziste;
+struct Zmena;
 
 // What a panel of the main window may ask of the window: the one connection and store, the status bar,
 // the standard error display, the window's actions, the shrink with its status texts, and a word that the
@@ -30,4 +34,12 @@ public:
     virtual void vlozlistu(QWidget* lista) = 0;
     // The current rows, the role or the connection changed: the actions' state is decided again.
     virtual void nastavakce() = 0;
+
+    // Runs a long work of the store (a transfer, the shrink) on the worker's own connection, showing its
+    // progress with a way to stop it, and waits for it while the window stays usable. nazev names what
+    // moves. Gives what the work gave; throws its Chyba, or Zruseno when the user stopped it.
+    virtual Zmena dlouhaprace(const QString& nazev,
+                              const std::function<Zmena(Uloziste&, const Prubeh&)>& prace) = 0;
+    // The worker, for what a work reports from its thread and whether one runs.
+    virtual Tdlouhaprace& prace() = 0;
 };

@@ -293,6 +293,20 @@ void Tslozkypanel::obnov(const Zmena& zmena) {
     m_okno.nastavakce();
 }
 
+void Tslozkypanel::setPracebezi(bool bezi) {
+    if (bezi == m_pracebezi)
+        return;
+    m_pracebezi = bezi;
+    for (QTableView* grid : {slozkygrid, souborygrid}) {
+        if (bezi) {
+            grid->setProperty("spoustece", int(grid->editTriggers()));
+            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        } else {
+            grid->setEditTriggers(QAbstractItemView::EditTriggers(grid->property("spoustece").toInt()));
+        }
+    }
+}
+
 void Tslozkypanel::vbrsloupc1() {
     Tvybersloupcu::vyber(slozkygrid, vybratelneslozky, this);
 }

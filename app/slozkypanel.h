@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QBoxLayout;
 class QFileDialog;
 class QLineEdit;
@@ -21,6 +24,7 @@ class Seznam;
 class Teditacebar;
 class Tokno;
 class Trozlozeni;
+struct Kopie;
 struct Zmena;
 
 // The tab "složky a soubory" (objectName "sasts"): the folder grid above the file grid of the current
@@ -55,6 +59,10 @@ public:
     bool prejdinasoubor(qint64 id);
     int pocetslozek() const;
     int pocetsouboru() const;
+
+    // While a long work runs, the grids take no edits (an edit would wait for the work's rows) and no
+    // drops; everything else of them stays usable.
+    void setPracebezi(bool bezi);
 
     // The commands of the panel, run by the window's actions.
     void pridatslozku();
@@ -131,6 +139,11 @@ private:
     QFileDialog* dialogsouboru();
     QStringList bezdatabaze(const QStringList& soubory);
     QString vyberulozeni(const QString& nazev);
+    // The long works of the panel: adding files (krok runs on the window's thread before each file),
+    // a fresh copy of a stored file (false when no row has that id any more).
+    Zmena pridejsoubory(qint64 idslozky, const QStringList& cesty, const std::optional<QString>& prava,
+                        const std::function<void(const QString&)>& krok);
+    bool kopiesouboru(qint64 id, const QString& nazev, Kopie& kopie);
     Otevrenekopie* kopie();
     void dokoncikopii(int klic);
     bool zapiskopii(int klic);
@@ -155,6 +168,7 @@ private:
     Otevrenekopie* m_kopie = nullptr;
     // No re-query of the files while the folder list itself is being re-opened.
     bool m_obnovujeslozky = false;
+    bool m_pracebezi = false;
     qint64 m_poslednipridany = 0;
     QPoint m_tahod;
     bool m_tahdetekce = false;

@@ -13,6 +13,7 @@
 #include "users/tuzivatel.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
+#include "util/zruseno.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -51,7 +52,7 @@ void Tslozkypanel::otevritsoubor() {
 
     m_okno.setStatus(message(50) + " " + message(35));
     Kopie k;
-    if (!m_okno.uloziste().vytvorkopii(id, k))
+    if (!kopiesouboru(id, m_souboryq->hodnota(radek, "nazevsouboru").toString(), k))
         throw Chyba(QStringLiteral("Soubor už v databázi není."));
     const int klic = kopie()->pridej(k);
     m_okno.setStatus({});
@@ -73,6 +74,19 @@ void Tslozkypanel::otevritsoubor() {
         return;
     }
     dokoncikopii(klic);
+}
+
+bool Tslozkypanel::kopiesouboru(qint64 id, const QString& nazev, Kopie& kopie) {
+    // The work fills these while this frame waits for it.
+    bool nalezen = false;
+    Kopie nova;
+    m_okno.dlouhaprace(nazev, [id, &nalezen, &nova](Uloziste& uloziste, const Prubeh& prubeh) {
+        nalezen = uloziste.vytvorkopii(id, nova, prubeh);
+        return Zmena{};
+    });
+    if (nalezen)
+        kopie = nova;
+    return nalezen;
 }
 
 // Compares the copy with what was written and, when it changed and the user agrees, writes it back; then
@@ -117,20 +131,30 @@ bool Tslozkypanel::zapiskopii(int klic) {
         return true;
     const Kopie k = z->kopie;
     const QString kdo = aktualniuzivatel().jmeno;
+    auto zapis = [this, &k, &kdo](bool prepsat) {
+        const QDateTime zmeneno = QDateTime::currentDateTime();
+        return m_okno.dlouhaprace(k.nazevsouboru, [k, kdo, zmeneno, prepsat](Uloziste& u, const Prubeh& p) {
+            return u.zapiszpet(k, kdo, zmeneno, prepsat, p);
+        });
+    };
     m_okno.setStatus(message(51) + " " + message(35));
-    Zmena zmena = m_okno.uloziste().zapiszpet(k, kdo, QDateTime::currentDateTime());
+    Zmena zmena = zapis(false);
     m_okno.setStatus({});
     if (zmena.zapis == Zapis::zmenen) {
         switch (Hlaseni::volba(message(56) + " \"" + k.nazevsouboru + "\"", message(3),
                                {message(57), message(58), message(59)})) {
-        case 0:
+        case 0: {
             m_okno.setStatus(message(52) + " " + message(35));
-            m_okno.uloziste().pridejvedle(k, nazevkopie(k.nazevsouboru, message(60)), kdo);
+            const QString nazev = nazevkopie(k.nazevsouboru, message(60));
+            m_okno.dlouhaprace(nazev, [k, nazev, kdo](Uloziste& u, const Prubeh& p) {
+                return u.pridejvedle(k, nazev, kdo, p);
+            });
             m_okno.setStatus({});
             return true;
+        }
         case 1:
             m_okno.setStatus(message(51) + " " + message(35));
-            zmena = m_okno.uloziste().zapiszpet(k, kdo, QDateTime::currentDateTime(), true);
+            zmena = zapis(true);
             m_okno.setStatus({});
             break;
         case 2:
@@ -202,6 +226,9 @@ void Tslozkypanel::smazkopie() {
                 } catch (const Chyba& e) {
                     // The closing goes on; the copy is kept for the user to save by hand.
                     Hlaseni::show(e.zprava() + "\n" + z->kopie.cesta, message(0), Hlaseni::Druh::chyba);
+                    continue;
+                } catch (const Zruseno&) {
+                    // Stopped by the user: the copy stays on disk, as when undecided.
                     continue;
                 }
             }

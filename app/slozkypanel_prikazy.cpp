@@ -3,6 +3,7 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/dlouhaprace.h"
 #include "app/ikonysouboru.h"
 #include "app/okno.h"
 #include "app/seznam.h"
@@ -12,9 +13,8 @@
 #include "store/uloziste.h"
 #include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
+#include "util/zruseno.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -22,32 +22,30 @@
 
 namespace {
 
-// Keeps the window painting while a file is stored, without letting the user start anything inside the
-// command: the store runs inside a transaction of the one connection.
-void nechokno(qint64, qint64) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// The file grid is disabled while files are added and enabled again however the command ends; a command
-// that ends by an error also takes its "please wait" text off the status bar.
-class Zamcenigridu {
+// A command that adds files takes its "please wait" text off the status bar when it ends by an error.
+class Stavpridavani {
 public:
-    Zamcenigridu(Tokno& okno, QTableView* grid) : m_okno(okno), m_grid(grid) { m_grid->setEnabled(false); }
-    ~Zamcenigridu() {
-        m_grid->setEnabled(true);
-        m_grid->viewport()->update();
+    explicit Stavpridavani(Tokno& okno) : m_okno(okno) {}
+    ~Stavpridavani() {
         if (!m_hotovo)
             m_okno.setStatus({});
     }
-    Zamcenigridu(const Zamcenigridu&) = delete;
-    Zamcenigridu& operator=(const Zamcenigridu&) = delete;
+    Stavpridavani(const Stavpridavani&) = delete;
+    Stavpridavani& operator=(const Stavpridavani&) = delete;
     void hotovo() { m_hotovo = true; }
 
 private:
     Tokno& m_okno;
-    QTableView* m_grid;
     bool m_hotovo = false;
 };
+
+// The folder's files and size as they are after a stopped add: the files stored before the stopped one
+// stay, and the lists show them.
+Zmena zmenaslozky(qint64 idslozky) {
+    Zmena zmena;
+    zmena.idslozky = idslozky;
+    return zmena;
+}
 
 bool potvrzeno(const QString& otazka) {
     return Hlaseni::show(otazka, message(3), Hlaseni::Druh::otazka) != Hlaseni::Odpoved::ne;
@@ -115,13 +113,32 @@ QStringList Tslozkypanel::bezdatabaze(const QStringList& soubory) {
     return zbyle;
 }
 
+Zmena Tslozkypanel::pridejsoubory(qint64 idslozky, const QStringList& cesty,
+                                  const std::optional<QString>& prava,
+                                  const std::function<void(const QString&)>& krok) {
+    const QString nahral = aktualniuzivatel().jmeno;
+    Tdlouhaprace& prace = m_okno.prace();
+    return m_okno.dlouhaprace(
+        cesty.isEmpty() ? QString() : nazevcasti(cesty.constFirst()),
+        [idslozky, cesty, nahral, prava, krok, &prace](Uloziste& uloziste, const Prubeh& prubeh) {
+            return uloziste.pridejsoubory(
+                idslozky, cesty, nahral, prava,
+                [krok, &prace](const QString& cesta) {
+                    prace.soubor(nazevcasti(cesta));
+                    if (krok)
+                        prace.naokne([krok, cesta] { krok(cesta); });
+                },
+                prubeh);
+        });
+}
+
 void Tslozkypanel::pridatsoubor() {
     const qint64 idslozky = idaktualnislozky();
     if (idslozky <= 0) {
         Hlaseni::show(message(15), message(2), Hlaseni::Druh::varovani);
         return;
     }
-    Zamcenigridu zamceni(m_okno, souborygrid);
+    Stavpridavani stav(m_okno);
     const int radek = m_slozkyq->radeksid(idslozky);
     const QString prava = odvodprava(radek >= 0 ? m_slozkyq->hodnota(radek, "prava").toString() : QString());
 
@@ -130,13 +147,17 @@ void Tslozkypanel::pridatsoubor() {
         const QStringList soubory = bezdatabaze(dialog->selectedFiles());
         if (!soubory.isEmpty())
             m_okno.setStatus(message(21));
-        // The folder is the one chosen when the command began: the window does not take input meanwhile.
-        const Zmena zmena = m_okno.uloziste().pridejsoubory(
-            idslozky, soubory, aktualniuzivatel().jmeno, prava, [](const QString&) { nechokno(0, 0); },
-            nechokno);
+        // The folder is the one chosen when the command began, whatever becomes current meanwhile.
+        Zmena zmena;
+        try {
+            zmena = pridejsoubory(idslozky, soubory, prava, {});
+        } catch (const Zruseno&) {
+            obnov(zmenaslozky(idslozky));
+            throw;
+        }
         obnov(zmena);
     }
-    zamceni.hotovo();
+    stav.hotovo();
     m_okno.setStatus(message(22));
 }
 
@@ -146,7 +167,7 @@ void Tslozkypanel::dropfiletargetDrop(const QStringList& soubory) {
         Hlaseni::show(message(15), message(2), Hlaseni::Druh::varovani);
         return;
     }
-    Zamcenigridu zamceni(m_okno, souborygrid);
+    Stavpridavani stav(m_okno);
 
     QStringList seznam;
     for (const QString& nazev : soubory) {
@@ -161,30 +182,31 @@ void Tslozkypanel::dropfiletargetDrop(const QStringList& soubory) {
     }
     m_okno.setStatus(message(21));
     m_poslednipridany = 0;
-    if (!seznam.isEmpty())
-        souborydodb(seznam, idslozky);
-    else
+    if (!seznam.isEmpty()) {
+        try {
+            souborydodb(seznam, idslozky);
+        } catch (const Zruseno&) {
+            obnov(zmenaslozky(idslozky));
+            throw;
+        }
+    } else {
         m_okno.uloziste().prepocitejslozku(idslozky);
+    }
 
-    Zmena zmena;
-    zmena.idslozky = idslozky;
+    Zmena zmena = zmenaslozky(idslozky);
     if (m_poslednipridany > 0)
         zmena.soubory.append(m_poslednipridany);
     obnov(zmena);
-    zamceni.hotovo();
+    stav.hotovo();
     m_okno.setStatus(message(22));
 }
 
 void Tslozkypanel::souborydodb(const QStringList& seznam, qint64 idslozky) {
     m_poslednipridany = 0;
     // Files dropped here are stored without a rights string.
-    const Zmena zmena = m_okno.uloziste().pridejsoubory(
-        idslozky, seznam, aktualniuzivatel().jmeno, std::nullopt,
-        [this](const QString& cesta) {
-            m_okno.setStatus(message(52) + ' ' + nazevcasti(cesta) + ' ' + message(35));
-            nechokno(0, 0);
-        },
-        nechokno);
+    const Zmena zmena = pridejsoubory(idslozky, seznam, std::nullopt, [this](const QString& cesta) {
+        m_okno.setStatus(message(52) + ' ' + nazevcasti(cesta) + ' ' + message(35));
+    });
     if (!zmena.soubory.isEmpty())
         m_poslednipridany = zmena.soubory.constLast();
     m_okno.setStatus(message(22));

@@ -87,6 +87,9 @@ private:
     // Sets the drop action and says whether the drop is taken: a list of files offered for copying or
     // linking. Rows dragged out of this same grid are not taken back as new files.
     bool prijmout(QDropEvent* e) const {
+        // Files dropped while a long work runs would have to wait for it: they are not taken.
+        if (m_panel->m_pracebezi)
+            return false;
         if (!e->mimeData() || !e->mimeData()->hasUrls() || e->mimeData()->urls().isEmpty())
             return false;
         if (auto* zdroj = qobject_cast<QWidget*>(e->source()))
@@ -176,7 +179,10 @@ void Tslozkypanel::ulozitsouborjako() {
     const QString cil = vyberulozeni(bezpecnynazev(nazev));
     if (cil.isEmpty())
         return;
-    m_okno.uloziste().ulozjako(id, cil);
+    m_okno.dlouhaprace(nazev, [id, cil](Uloziste& uloziste, const Prubeh& prubeh) {
+        uloziste.ulozjako(id, cil, prubeh);
+        return Zmena{};
+    });
 }
 
 void Tslozkypanel::souborygridMouseDown(QMouseEvent*) {
@@ -185,6 +191,9 @@ void Tslozkypanel::souborygridMouseDown(QMouseEvent*) {
 }
 
 bool Tslozkypanel::souborygridMouseMove(QMouseEvent* e) {
+    // The copies of a drag are a long work: moves while one runs start nothing.
+    if (m_pracebezi)
+        return true;
     if (!(e->buttons() & Qt::LeftButton)) {
         m_tahdetekce = false;
         return false;
@@ -239,7 +248,7 @@ QMimeData* Tslozkypanel::datatahusouboru() {
                          message(35));
         Kopie k;
         // A file another workstation has deleted meanwhile is not offered.
-        if (!m_okno.uloziste().vytvorkopii(id, k))
+        if (!kopiesouboru(id, m_souboryq->hodnota(radek, "nazevsouboru").toString(), k))
             continue;
         // Dropped copies may be read by their target long after the drop: they stay until the program ends.
         kopie()->pridejtah(k.slozka);

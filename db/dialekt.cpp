@@ -93,6 +93,10 @@ void Dialekt::zkontrolujtabulku(const QString& tabulka) {
 
 void Dialekt::popripojeni(QSqlDatabase&) const {}
 
+std::function<void()> Dialekt::prerusovac(QSqlDatabase&) const {
+    return {};
+}
+
 void Dialekt::uvolnimisto(QSqlDatabase&) const {}
 
 QStringList Dialekt::souborydatabaze(const QSqlDatabase&) const {

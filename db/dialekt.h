@@ -147,6 +147,10 @@ public:
                             const Prubeh& prubeh) const = 0;
     // The size of the file's stored content in bytes (0 when it has none).
     virtual qint64 velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const;
+    // Something another thread may call to stop the statement running on db at once (the engine's own
+    // cancel), so that a long statement does not outlast a stop the user asked for; valid while db stays
+    // open. Empty where the engine offers none.
+    virtual std::function<void()> prerusovac(QSqlDatabase& db) const;
 
 protected:
     virtual QString zdrojskriptu() const = 0;

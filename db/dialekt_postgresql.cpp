@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <libpq-fe.h>
+#include <memory>
 
 QString DialektPostgreSql::uvoz(const QString& identifikator) const {
     QString s = identifikator;
@@ -200,4 +201,26 @@ QString DialektPostgreSql::prikazzamceni(const QString& tabulka) const {
 
 QString DialektPostgreSql::pripojpoznamku() const {
     return QStringLiteral("poznamka || :ppoznamka");
+}
+
+// PQcancel is made for being called from another thread; the cancel object holds what it needs of the
+// connection, so it stays usable whatever the connection's own thread does meanwhile.
+std::function<void()> DialektPostgreSql::prerusovac(QSqlDatabase& db) const {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    const char* typ = h.typeName();
+    if (!h.isValid() || (qstrcmp(typ, "PGconn*") != 0 && qstrcmp(typ, "pg_conn*") != 0))
+        return {};
+    PGconn* spojeni = *static_cast<PGconn* const*>(h.constData());
+    if (!spojeni)
+        return {};
+    std::shared_ptr<PGcancel> zruseni(PQgetCancel(spojeni), [](PGcancel* c) {
+        if (c)
+            PQfreeCancel(c);
+    });
+    if (!zruseni)
+        return {};
+    return [zruseni] {
+        char chyba[256];
+        PQcancel(zruseni.get(), chyba, sizeof chyba);
+    };
 }

@@ -307,3 +307,16 @@ QString DialektSqlite::prikazprepocetslozky(int idslozky) const {
     return "update slozky set velikost=(select round(sum(velikost/1024.0),2) from soubory where idslozky=" +
            n + ") where id=" + n;
 }
+
+// sqlite3_interrupt may be called from any thread while the connection is open.
+std::function<void()> DialektSqlite::prerusovac(QSqlDatabase& db) const {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return {};
+    sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
+    if (!spojeni)
+        return {};
+    return [spojeni] {
+        sqlite3_interrupt(spojeni);
+    };
+}

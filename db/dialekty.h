@@ -76,6 +76,7 @@ public:
     QString pripojpoznamku() const override;
     QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     bool transakceotevrena(QSqlDatabase& db) const override;
+    std::function<void()> prerusovac(QSqlDatabase& db) const override;
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
     void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
 
@@ -120,6 +121,7 @@ public:
     QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     QString prikazprepocetslozky(int idslozky) const override;
     bool transakceotevrena(QSqlDatabase& db) const override;
+    std::function<void()> prerusovac(QSqlDatabase& db) const override;
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
     void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
 

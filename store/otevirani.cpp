@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-
 namespace {
 
 // A device that only takes the digest of what is written to it.
@@ -77,6 +76,9 @@ bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& pr
         if (!soubor.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                          QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw Chyba(soubor.errorString() + " (" + nova.cesta + ")");
+        // The copy exists from here on: a stop asked for now removes it.
+        if (prubeh)
+            prubeh(0, -1);
         spojeni.nactiobsah(id, soubor, prubeh);
         if (!soubor.flush())
             throw Chyba(soubor.errorString() + " (" + nova.cesta + ")");
@@ -143,6 +145,9 @@ Zapis zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil
         q.bindValue(":pid", kopie.id);
         sql::proved(q);
     }
+    // The row is changed from here on: a stop asked for now takes the change back.
+    if (prubeh)
+        prubeh(0, soubor.size());
     spojeni.ulozobsah(kopie.id, soubor, prubeh);
     transakce.potvrd();
     return Zapis::zapsano;

@@ -64,6 +64,9 @@ qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& 
     const qint64 id = q.value(0).toLongLong();
     // An insert that returns rows stays open until finished, and an open write statement blocks the commit.
     q.finish();
+    // The row is in: a stop asked for from here on takes it back with the content.
+    if (prubeh)
+        prubeh(0, velikost);
 
     qint64 precteno = 0;
     spojeni.ulozobsah(id, f, [&](qint64 hotovo, qint64 celkem) {

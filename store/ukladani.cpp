@@ -28,6 +28,9 @@ void ulozsouborjako(Connection1& spojeni, qint64 id, const QString& cil, const P
     QSaveFile soubor(cil);
     if (!soubor.open(QIODevice::WriteOnly))
         throw Chyba(soubor.errorString() + " (" + cil + ")");
+    // The temporary file beside cil exists from here on; it goes unless the whole content arrives.
+    if (prubeh)
+        prubeh(0, -1);
     spojeni.nactiobsah(id, soubor, prubeh);
     if (!soubor.commit())
         throw Chyba(soubor.errorString() + " (" + cil + ")");

@@ -61,6 +61,7 @@ private Q_SLOTS:
         radek("uchb", "QCheckBox", QStringLiteral("zapnout správu uživatelů"));
         radek("pb1", "QProgressBar");
         radek("sb1", "QStatusBar");
+        radek("zrusitub", "QPushButton", QStringLiteral("zrušit"));
         radek("slozkypopup", "QMenu");
         radek("souborypopup", "QMenu");
         radek("upopup", "QMenu");

@@ -3,6 +3,8 @@
 #include "util/chyba.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -14,6 +16,12 @@ namespace {
 std::unique_ptr<QTemporaryDir>& privatni() {
     static std::unique_ptr<QTemporaryDir> slozka;
     return slozka;
+}
+
+// Copies are made on the worker thread of long transfers while the window removes others.
+QMutex& zamek() {
+    static QMutex m;
+    return m;
 }
 
 QSet<QString>& podslozky() {
@@ -49,6 +57,7 @@ QString zacatek(const QString& s, int limit) {
 } // namespace
 
 QString gettempadresar() {
+    const QMutexLocker z(&zamek());
     auto& slozka = privatni();
     if (!slozka) {
         auto nova = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath("qvl-XXXXXX"));
@@ -67,6 +76,7 @@ QString novapodslozkakopie() {
     if (!podslozka.isValid())
         throw Chyba(podslozka.errorString() + " (" + zaklad + ")");
     podslozka.setAutoRemove(false);
+    const QMutexLocker z(&zamek());
     podslozky().insert(podslozka.path());
     return podslozka.path() + QLatin1Char('/');
 }
@@ -75,6 +85,7 @@ bool smazpodslozkukopie(const QString& podslozka) {
     QString cesta = podslozka;
     while (cesta.endsWith(QLatin1Char('/')))
         cesta.chop(1);
+    const QMutexLocker z(&zamek());
     if (!podslozky().contains(cesta))
         return false;
     QDir slozka(cesta);
@@ -85,6 +96,7 @@ bool smazpodslozkukopie(const QString& podslozka) {
 }
 
 void uvolnitempadresar() {
+    const QMutexLocker z(&zamek());
     auto& slozka = privatni();
     if (!slozka)
         return;
