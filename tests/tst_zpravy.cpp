@@ -54,14 +54,18 @@ private Q_SLOTS:
         QTest::newRow("53") << 53 << "stahování souboru";
         QTest::newRow("54") << 54 << "stahování dokončeno";
         QTest::newRow("55 empty") << 55 << "";
-        QTest::newRow("56") << 56 << "Soubor mezitím v databázi změnil jiný uživatel. Co chcete udělat se svými změnami?";
+        QTest::newRow("56")
+            << 56 << "Soubor mezitím v databázi změnil jiný uživatel. Co chcete udělat se svými změnami?";
         QTest::newRow("65 settings unreadable")
             << 65
             << "Soubor s nastavením nelze přečíst, platí výchozí nastavení a správa uživatelů je zapnutá:";
-                QTest::newRow("66") << 66 << "Připojení k %1 „%2“ se nezdařilo: %3";
+        QTest::newRow("66") << 66 << "Připojení k %1 „%2“ se nezdařilo: %3";
         QTest::newRow("83") << 83 << "Nastavení připojení je uloženo v souboru %1.";
         QTest::newRow("85") << 85 << "Zkouším spojení, prosím čekejte.";
-        QTest::newRow("86 past the end") << 86 << "";
+        QTest::newRow("86") << 86 << "Databáze „%1“ již existuje. Zvolte jiný název databáze.";
+        QTest::newRow("88") << 88 << "Přepnutí do databáze „%1“ se nezdařilo: %2";
+        QTest::newRow("92") << 92 << "Dotaz na počet řádků nevrátil žádný výsledek.";
+        QTest::newRow("93 past the end") << 93 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -90,7 +94,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 86);
+        QCOMPARE(Tdm::pocetZprav, 93);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -103,7 +107,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("86") << 86;
+        QTest::newRow("93") << 93;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
