@@ -65,7 +65,8 @@ private Q_SLOTS:
         QTest::newRow("86") << 86 << "Databáze „%1“ již existuje. Zvolte jiný název databáze.";
         QTest::newRow("88") << 88 << "Přepnutí do databáze „%1“ se nezdařilo: %2";
         QTest::newRow("92") << 92 << "Dotaz na počet řádků nevrátil žádný výsledek.";
-        QTest::newRow("93 past the end") << 93 << "";
+        QTest::newRow("93") << 93 << "Databáze nevrátila číslo nově přidaného souboru.";
+        QTest::newRow("94 past the end") << 94 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -94,7 +95,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 93);
+        QCOMPARE(Tdm::pocetZprav, 94);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -107,7 +108,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("93") << 93;
+        QTest::newRow("94") << 94;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
