@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QQueue>
 
+#include <cstdio>
+
 namespace {
 
 struct Stav {
@@ -16,6 +18,7 @@ struct Stav {
     QQueue<int> volby;
     QList<Hlaseni::Zaznam> zaznamy;
     QPointer<QWidget> rodic;
+    bool nastderr = false;
 };
 
 Stav& stav() {
@@ -29,11 +32,17 @@ QWidget* rodic() {
     return QApplication::activeWindow();
 }
 
+void zaznamenej(const Hlaseni::Zaznam& z) {
+    stav().zaznamy.append(z);
+    if (stav().nastderr)
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(z.caption), qUtf8Printable(z.text));
+}
+
 } // namespace
 
 Hlaseni::Odpoved Hlaseni::show(const QString& text, const QString& caption, Druh druh) {
     if (stav().testovaci) {
-        stav().zaznamy.append({text, caption, druh, false});
+        zaznamenej({text, caption, druh, false});
         if (!stav().odpovedi.isEmpty())
             return stav().odpovedi.dequeue();
         return druh == Druh::otazka ? Odpoved::ne : Odpoved::ok;
@@ -69,7 +78,7 @@ Hlaseni::Odpoved Hlaseni::show(const QString& text, const QString& caption, Druh
 
 int Hlaseni::volba(const QString& text, const QString& caption, const QStringList& tlacitka) {
     if (stav().testovaci) {
-        stav().zaznamy.append({text, caption, Druh::otazka, false});
+        zaznamenej({text, caption, Druh::otazka, false});
         return stav().volby.isEmpty() ? -1 : stav().volby.dequeue();
     }
     QMessageBox box(rodic());
@@ -92,7 +101,7 @@ int Hlaseni::volba(const QString& text, const QString& caption, const QStringLis
 
 Hlaseni::Vstup Hlaseni::prompt(const QString& caption, const QString& label, const QString& initial) {
     if (stav().testovaci) {
-        stav().zaznamy.append({label, caption, Druh::otazka, true});
+        zaznamenej({label, caption, Druh::otazka, true});
         if (!stav().vstupy.isEmpty())
             return stav().vstupy.dequeue();
         return {};
@@ -129,4 +138,18 @@ void Hlaseni::vycisti() {
     stav().vstupy.clear();
     stav().volby.clear();
     stav().zaznamy.clear();
+}
+
+void Hlaseni::zprostredi() {
+    if (!qEnvironmentVariableIsSet(promennaodpovedi))
+        return;
+    setTestovaciRezim(true);
+    stav().nastderr = true;
+    const QString odpovedi = qEnvironmentVariable(promennaodpovedi);
+    for (const QString& o : odpovedi.split(u',', Qt::SkipEmptyParts))
+        pripravOdpoved(o == QLatin1String("ano")  ? Odpoved::ano
+                       : o == QLatin1String("ne") ? Odpoved::ne
+                                                  : Odpoved::ok);
+    // The answers are this process's own; a program it starts meets its boxes unanswered.
+    qputenv(promennaodpovedi, QByteArray());
 }

@@ -30,7 +30,7 @@ void TForm1::proved(const std::function<void()>& f) {
         return;
     } catch (const Zruseno&) {
         // Stopped by the user, who needs no box for it.
-        setStatus(message(87));
+        setStatus(message(95));
         return;
     } catch (const Chyba& e) {
         text = e.zprava();

@@ -20,7 +20,7 @@ void TForm1::shrinkdb() {
         });
     } catch (const Zruseno&) {
         // A stopped shrink gives back less space, nothing more: the command it ends goes on.
-        setStatus(message(87));
+        setStatus(message(95));
         return;
     }
     setStatus(message(33));

@@ -86,7 +86,7 @@ void TForm1::prubehprace(qint64 hotovo, qint64 celkem, qint64 rychlost) {
     // Per mille: sizes past 2 GiB do not fit the bar's int.
     pb1->setRange(0, 1000);
     pb1->setValue(celkem > 0 ? int(qBound(qint64(0), hotovo * 1000 / celkem, qint64(1000))) : 1000);
-    m_prubehtext->setText(message(86).arg(m_prubehnazev, velikosttextem(hotovo), velikosttextem(celkem),
+    m_prubehtext->setText(message(94).arg(m_prubehnazev, velikosttextem(hotovo), velikosttextem(celkem),
                                           velikosttextem(rychlost)));
 }
 
@@ -112,7 +112,7 @@ bool TForm1::odlozzavreni() {
     if (m_zavritpotom)
         return true;
     if (m_prace->bezi() &&
-        Hlaseni::show(message(88), message(3), Hlaseni::Druh::otazka) != Hlaseni::Odpoved::ano)
+        Hlaseni::show(message(96), message(3), Hlaseni::Druh::otazka) != Hlaseni::Odpoved::ano)
         return true;
     m_zavritpotom = true;
     m_prace->zrus();

@@ -182,7 +182,7 @@ Stroj Connection1::stroj() const {
 
 const Dialekt& Connection1::dialekt() const {
     if (!m_dialekt)
-        throw Chyba(QStringLiteral("No database connection has been opened."));
+        throw Chyba(zprava(89));
     return *m_dialekt;
 }
 
@@ -192,8 +192,7 @@ QString Connection1::server() const {
 
 void Connection1::switchDatabase(const QString& nazev) {
     if (!isOpen())
-        throw Chyba(
-            QStringLiteral("There is no open database connection to switch to database \"%1\".").arg(nazev));
+        throw Chyba(zprava(88).arg(nazev, zprava(89)));
     QString cil = nazev;
     if (zadnadatabaze(nazev) && (nazev.trimmed().isEmpty() || m_dialekt->vychozidatabaze().isEmpty()))
         cil = m_dialekt->vychozidatabaze();
@@ -218,7 +217,7 @@ void Connection1::switchDatabase(const QString& nazev) {
             pripoj(puvodni);
         } catch (const Chyba&) {
         }
-        throw Chyba(QStringLiteral("Switching to database \"%1\" failed: %2").arg(nazev, e.zprava()));
+        throw Chyba(zprava(88).arg(nazev, e.zprava()));
     }
     m_databaze = skutecny;
 }
@@ -240,7 +239,7 @@ QString Connection1::connectionString() const {
 
 void Connection1::sessionSetup() {
     if (!isOpen())
-        throw Chyba(QStringLiteral("There is no open database connection."));
+        throw Chyba(zprava(89));
     m_dialekt->nastavrelaci(m_db);
     m_relace = true;
 }

@@ -148,8 +148,7 @@ QString Dialekt::skript() const {
     Q_UNUSED(zavedeno);
     QFile f(zdrojskriptu());
     if (!f.open(QIODevice::ReadOnly))
-        throw Chyba(QStringLiteral("The schema script %1 is missing from the program: %2")
-                        .arg(zdrojskriptu(), f.errorString()));
+        throw Chyba(zprava(90).arg(zdrojskriptu(), f.errorString()));
     return QString::fromUtf8(f.readAll());
 }
 

@@ -2,6 +2,7 @@
 #include "db/dialekty.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -61,7 +62,7 @@ void DialektSqlite::registrujhledani(QSqlDatabase& db) {
         throw Chyba(QStringLiteral("The SQLite connection has no native handle for the text search."));
     sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
     if (!spojeni)
-        throw Chyba(QStringLiteral("The SQLite connection is not open."));
+        throw Chyba(zprava(89));
     const int rc = sqlite3_create_function_v2(spojeni, "obsahujetext", 2,
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                               obsahujetext, nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "db/dialekty.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -106,8 +107,7 @@ void DialektPostgreSql::vytvordatabazi(QSqlDatabase& db, const QString& nazev,
                                        const QString& programovaSlozka) const {
     // Names differing only in letter case are one database to the program, as on the other engines.
     if (databazeexistuje(db, nazev))
-        throw Chyba(
-            QStringLiteral("Database \"%1\" already exists. Choose a different database name.").arg(nazev));
+        throw Chyba(zprava(86).arg(nazev));
     Dialekt::vytvordatabazi(db, nazev, connectionString, programovaSlozka);
 }
 

@@ -100,7 +100,7 @@ void DialektSqlite::registrujkolaci(QSqlDatabase& db) {
         throw Chyba(QStringLiteral("The SQLite connection has no native handle for the Czech collation."));
     sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
     if (!spojeni)
-        throw Chyba(QStringLiteral("The SQLite connection is not open."));
+        throw Chyba(zprava(89));
     // A double-quoted name that names nothing is an error, never a string: a misspelt column must not
     // quietly compare against its own name.
     sqlite3_db_config(spojeni, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -178,8 +178,7 @@ void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QS
     zkontrolujnazev(nazev);
     zkontrolujslozku();
     if (!soubordatabaze(nazev).isEmpty())
-        throw Chyba(
-            QStringLiteral("Database \"%1\" already exists. Choose a different database name.").arg(nazev));
+        throw Chyba(zprava(86).arg(nazev));
     const QString soubor = QDir(pripojeni().server.trimmed()).absoluteFilePath(nazev + pripona);
 
     // The file holds every document and the PIN digests: it is made owner-only before SQLite opens it, and
@@ -188,8 +187,7 @@ void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QS
         QFile novy(soubor);
         if (!novy.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                        QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw Chyba(
-                QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, novy.errorString()));
+            throw Chyba(zprava(87).arg(nazev, novy.errorString()));
     }
     // The file gets its page size and vacuum mode on a connection of its own, before it holds anything;
     // switching it to WAL writes its header, so the connection that opens it next finds them set.
@@ -213,7 +211,7 @@ void DialektSqlite::vytvordatabazi(QSqlDatabase&, const QString& nazev, const QS
     QSqlDatabase::removeDatabase(jmeno);
     if (!chyba.isEmpty()) {
         smazsoubordatabaze(soubor);
-        throw Chyba(QStringLiteral("Database \"%1\" could not be created: %2").arg(nazev, chyba));
+        throw Chyba(zprava(87).arg(nazev, chyba));
     }
 }
 
@@ -270,7 +268,7 @@ void DialektSqlite::shrink(QSqlDatabase& db, const QString& nazev) const {
         throw Chyba(QStringLiteral("The SQLite connection has no native handle for the shrink."));
     sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
     if (!spojeni)
-        throw Chyba(QStringLiteral("The SQLite connection is not open."));
+        throw Chyba(zprava(89));
     for (const QString& prikaz : prikazyshrink(nazev)) {
         char* chyba = nullptr;
         if (sqlite3_exec(spojeni, prikaz.toUtf8().constData(), nullptr, nullptr, &chyba) != SQLITE_OK) {

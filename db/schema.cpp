@@ -2,6 +2,7 @@
 
 #include "db/Connection1.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QSqlQuery>
 
@@ -9,7 +10,7 @@ void vytvordb(Connection1& spojeni, const QString& dbname, const QString& progra
     Dialekt::zkontrolujnazev(dbname);
     const Dialekt& dialekt = spojeni.dialekt();
     if (!spojeni.isOpen())
-        throw Chyba(QStringLiteral("There is no open database connection."));
+        throw Chyba(zprava(89));
     // Read first, so a program without its script creates nothing.
     dialekt.skript();
     const QString puvodni = spojeni.database();
@@ -27,9 +28,7 @@ void vytvordb(Connection1& spojeni, const QString& dbname, const QString& progra
                 spojeni.switchDatabase(puvodni);
             dialekt.zrusdatabazi(spojeni.db(), dbname);
         } catch (const Chyba& z) {
-            throw Chyba(e.zprava() +
-                        QStringLiteral("\nThe half-made database \"%1\" could not be removed: %2")
-                            .arg(dbname, z.zprava()));
+            throw Chyba(e.zprava() + u'\n' + zprava(91).arg(dbname, z.zprava()));
         }
         throw;
     }
@@ -46,6 +45,6 @@ int txthodnotaexistuje(Connection1& spojeni, const QString& tabulka, const QStri
     q.bindValue(QStringLiteral(":phodnota"), hodnota);
     sql::proved(q);
     if (!q.next())
-        throw Chyba(QStringLiteral("The count of rows gave no result."));
+        throw Chyba(zprava(92));
     return q.value(0).toInt();
 }

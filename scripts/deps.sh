@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config
     libsqlite3-dev libpq-dev libsodium-dev libglib2.0-dev qt6-translations-l10n shared-mime-info
     fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
-    packages+=(postgresql postgresql-client sqlite3 xvfb xauth imagemagick)
+    packages+=(postgresql postgresql-client sqlite3 xvfb xauth imagemagick desktop-file-utils)
 fi
 
 missing=()

@@ -4,6 +4,7 @@
 #include "db/transakce.h"
 #include "store/velikost.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,8 +60,7 @@ qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& 
     q.bindValue(":pdatasouboru", QByteArray(""));
     sql::proved(q);
     if (!q.next())
-        throw Chyba(q.lastError().isValid() ? q.lastError().text()
-                                            : QStringLiteral("The database gave no id for the new file."));
+        throw Chyba(q.lastError().isValid() ? q.lastError().text() : zprava(93));
     const qint64 id = q.value(0).toLongLong();
     // An insert that returns rows stays open until finished, and an open write statement blocks the commit.
     q.finish();

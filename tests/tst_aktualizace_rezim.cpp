@@ -1,6 +1,7 @@
 #include "support/bezopravneni.h"
 #include "support/chybaz.h"
 #include "support/obsahslozky.h"
+#include "support/programovaslozka.h"
 #include "update/aktualizacnirezim.h"
 #include "util/chyba.h"
 
@@ -14,17 +15,6 @@
 namespace {
 
 using Obsah = QMap<QString, QByteArray>;
-
-bool zapissoubor(const QString& cesta, const QByteArray& obsah, int rezim) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size() && f.flush() &&
-           ::chmod(QFile::encodeName(cesta).constData(), mode_t(rezim)) == 0;
-}
-
-int rezim(const QString& cesta) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(cesta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 } // namespace
 
@@ -52,7 +42,7 @@ private Q_SLOTS:
         QVERIFY(zapissoubor(slozka.filePath("qvl"), "stary program, delsi nez novy", 0751));
         QCOMPARE(chybaz([&] { nahradprogram(slozka.filePath("qvla"), 0); }), bezchyby);
         QCOMPARE(obsahslozky(slozka.path()), (Obsah{{"qvl", "novy program"}, {"qvla", "novy program"}}));
-        QCOMPARE(rezim(slozka.filePath("qvl")), 0751);
+        QCOMPARE(rezimsouboru(slozka.filePath("qvl")), 0751);
     }
 
     void createsMissingProgram() {
@@ -60,7 +50,7 @@ private Q_SLOTS:
         QVERIFY(zapissoubor(slozka.filePath("qvla"), "novy program", 0755));
         QCOMPARE(chybaz([&] { nahradprogram(slozka.filePath("qvla"), 0); }), bezchyby);
         QCOMPARE(obsahslozky(slozka.path()), (Obsah{{"qvl", "novy program"}, {"qvla", "novy program"}}));
-        QCOMPARE(rezim(slozka.filePath("qvl")), 0755);
+        QCOMPARE(rezimsouboru(slozka.filePath("qvl")), 0755);
     }
 
     // The old program may still be running when the copy starts; its file cannot be written then, only

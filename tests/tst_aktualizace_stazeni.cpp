@@ -2,6 +2,7 @@
 #include "support/chybaz.h"
 #include "support/httpserver.h"
 #include "support/obsahslozky.h"
+#include "support/programovaslozka.h"
 #include "support/testklice.h"
 #include "update/aktualizace.h"
 #include "update/novaverze.h"
@@ -38,17 +39,6 @@ QByteArray odpoved(const QString& soubory, quint64 poradi, const Vydani& vydani)
         telo += "<soubor nazev=\"" + nazev.toUtf8() + "\" delka=\"" + QByteArray::number(obsah.size()) +
                 "\" sha256=\"" + QCryptographicHash::hash(obsah, QCryptographicHash::Sha256).toHex() + "\"/>";
     return telo + "</qvl>\n";
-}
-
-bool zapissoubor(const QString& cesta, const QByteArray& obsah, int rezim) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size() && f.flush() &&
-           ::chmod(QFile::encodeName(cesta).constData(), mode_t(rezim)) == 0;
-}
-
-int rezim(const QString& cesta) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(cesta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -120,9 +110,9 @@ private Q_SLOTS:
             {"a.dll", "nova knihovna 2"}, {"a.dll.old", "stara knihovna"}, {"data/b.dat", "nova data"},
             {"qvl.poradi", "5\n"}};
         QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
-        QCOMPARE(rezim(cesta("qvla")), 0750);
-        QCOMPARE(rezim(cesta("a.dll")), 0640);
-        QCOMPARE(rezim(cesta("data/b.dat")), 0644);
+        QCOMPARE(rezimsouboru(cesta("qvla")), 0750);
+        QCOMPARE(rezimsouboru(cesta("a.dll")), 0640);
+        QCOMPARE(rezimsouboru(cesta("data/b.dat")), 0644);
         QCOMPARE(stazenecesty(),
                  (QList<QByteArray>{"/data/qvl/qvla", "/data/qvl/knihovna.dll", "/data/qvl/b.dat"}));
         QVERIFY(prubeh.contains(qMakePair(qint64(14), qint64(14))));

@@ -1,6 +1,7 @@
 #include "support/chybaz.h"
 #include "support/httpserver.h"
 #include "support/obsahslozky.h"
+#include "support/programovaslozka.h"
 #include "update/novaverze.h"
 #include "update/stahovani.h"
 
@@ -10,8 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -38,17 +37,6 @@ Vysledek spustnastroj(const QStringList& argumenty) {
     v.vystup = p.readAllStandardOutput();
     v.chyby = p.readAllStandardError();
     return v;
-}
-
-bool zapissoubor(const QString& cesta, const QByteArray& obsah) {
-    QDir().mkpath(QFileInfo(cesta).absolutePath());
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size();
-}
-
-int rezim(const QString& cesta) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(cesta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -93,7 +81,7 @@ private Q_SLOTS:
         const Vysledek prvni = spustnastroj({"keygen", cesta("tajny.klic")});
         QCOMPARE(prvni.kod, 0);
         QCOMPARE(QByteArray::fromBase64(prvni.vystup.trimmed()).size(), 32);
-        QCOMPARE(rezim(cesta("tajny.klic")), 0600);
+        QCOMPARE(rezimsouboru(cesta("tajny.klic")), 0600);
         QFile klic(cesta("tajny.klic"));
         QVERIFY(klic.open(QIODevice::ReadOnly));
         const QByteArray obsah = klic.readAll();

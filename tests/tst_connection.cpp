@@ -2,6 +2,7 @@
 #include "db/Connection1.h"
 #include "db/initstring.h"
 #include "db/schema.h"
+#include "support/chybaz.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
 
@@ -314,6 +315,12 @@ void TestConnection::prepnuti() {
         QCOMPARE(spojeni.database(), a);
         QCOMPARE(pocetslozek(spojeni), 1);
     }
+    // The failed switch names the database, with the engine's reason after it.
+    const QString neni = testfixture::uniqueDatabaseName(QStringLiteral("neni"));
+    const QString zprava = chybaz([&] { spojeni.switchDatabase(neni); });
+    QVERIFY2(zprava.startsWith(QStringLiteral("Přepnutí do databáze „") + neni +
+                               QStringLiteral("“ se nezdařilo: ")),
+             qPrintable(zprava));
 
     spojeni.switchDatabase(QString());
     QCOMPARE(spojeni.database(), QString());

@@ -222,17 +222,23 @@ private Q_SLOTS:
     void novadatabazechyba_data() {
         QTest::addColumn<QString>("stroj");
         QTest::addColumn<QString>("nazev");
+        QTest::addColumn<QString>("chyba"); // %1 is the name
+        const QString nepovoleny = QStringLiteral(
+            "Název databáze „%1“ nesmí obsahovat řídicí znaky, lomítka, uvozovky, apostrof ani středník.");
         for (const char* stroj : {"SQLite", "PostgreSQL"}) {
-            QTest::addRow("%s existing", stroj) << stroj << "";
-            QTest::addRow("%s empty", stroj) << stroj << "<empty>";
-            QTest::addRow("%s quote", stroj) << stroj << "a'b";
-            QTest::addRow("%s double quote", stroj) << stroj << "x\"; drop database qvl; --";
-            QTest::addRow("%s semicolon", stroj) << stroj << "a;b";
+            QTest::addRow("%s existing", stroj)
+                << stroj << "" << QStringLiteral("Databáze „%1“ již existuje. Zvolte jiný název databáze.");
+            QTest::addRow("%s empty", stroj)
+                << stroj << "<empty>" << QStringLiteral("Název databáze musí být zadán.");
+            QTest::addRow("%s quote", stroj) << stroj << "a'b" << nepovoleny;
+            QTest::addRow("%s double quote", stroj) << stroj << "x\"; drop database qvl; --" << nepovoleny;
+            QTest::addRow("%s semicolon", stroj) << stroj << "a;b" << nepovoleny;
         }
     }
     void novadatabazechyba() {
         QFETCH(QString, stroj);
         QFETCH(QString, nazev);
+        QFETCH(QString, chyba);
         if (stroj == "PostgreSQL")
             QVL_REQUIRE_PG();
         testfixture::Okno okno(stroj, "novadbchyba");
@@ -247,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(Hlaseni::zaznamy().size(), 3);
         QCOMPARE(Hlaseni::zaznamy()[1].caption, QStringLiteral("chyba"));
         QCOMPARE(Hlaseni::zaznamy()[1].druh, Hlaseni::Druh::chyba);
-        QVERIFY(!Hlaseni::zaznamy()[1].text.isEmpty());
+        QCOMPARE(Hlaseni::zaznamy()[1].text, chyba.contains("%1") ? chyba.arg(nazev) : chyba);
         QCOMPARE(Hlaseni::zaznamy()[2].text, QStringLiteral("Nepodařilo se vytvořit novou databázi."));
         QCOMPARE(Hlaseni::zaznamy()[2].caption, QStringLiteral("chyba"));
         QCOMPARE(databaze(okno), pred);

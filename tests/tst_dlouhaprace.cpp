@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY2(chyby().isEmpty(), qPrintable(chyby().join('\n')));
         QVERIFY(!o.prace().bezi());
         if (prace != "zapis")
-            QCOMPARE(o->status(), message(87));
+            QCOMPARE(o->status(), message(95));
         QCOMPARE(pocet(o.c(), "select count(*) from soubory"), radku);
         QCOMPARE(pocet(o.c(), "select count(*) from soubory_obsah"), dilu);
         QCOMPARE(velikost(o.c(), o.idslozky), velikostslozky);
@@ -399,7 +399,7 @@ private Q_SLOTS:
         // The close waits for the command either way.
         QVERIFY(!zavreno);
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
-        QCOMPARE(Hlaseni::zaznamy().first().text, message(88));
+        QCOMPARE(Hlaseni::zaznamy().first().text, message(96));
         QCOMPARE(Hlaseni::zaznamy().first().druh, Hlaseni::Druh::otazka);
         QCOMPARE(pocet(o.c(), "select count(*) from soubory"), ano ? 0 : 1);
         QCOMPARE(pocet(o.c(), "select count(*) from soubory_obsah"), ano ? 0 : 4);

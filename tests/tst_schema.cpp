@@ -406,7 +406,8 @@ void TestSchema::nedokoncenaSqlite() {
     }
     QVERIFY(!vytvoreno);
     // The step that failed: making the file, or the tables once the file was there.
-    QCOMPARE(m_chyba.startsWith(QStringLiteral("Database \"qvl\" could not be created")), vysledek == "file");
+    QCOMPARE(m_chyba.startsWith(QStringLiteral("Databázi „qvl“ se nepodařilo vytvořit: ")),
+             vysledek == "file");
     QCOMPARE(databaze(), QStringList());
     QVERIFY(!databazeexistuje(*m_spojeni, QStringLiteral("qvl")));
     QVERIFY(m_spojeni->isOpen());

@@ -62,9 +62,13 @@ private Q_SLOTS:
         QTest::newRow("66") << 66 << "Připojení k %1 „%2“ se nezdařilo: %3";
         QTest::newRow("83") << 83 << "Nastavení připojení je uloženo v souboru %1.";
         QTest::newRow("85") << 85 << "Zkouším spojení, prosím čekejte.";
-        QTest::newRow("86") << 86 << "%1 – %2 z %3, %4/s";
-        QTest::newRow("88") << 88 << "Právě probíhá přenos souboru. Chcete ho zrušit a zavřít program?";
-        QTest::newRow("89 past the end") << 89 << "";
+        QTest::newRow("86") << 86 << "Databáze „%1“ již existuje. Zvolte jiný název databáze.";
+        QTest::newRow("88") << 88 << "Přepnutí do databáze „%1“ se nezdařilo: %2";
+        QTest::newRow("92") << 92 << "Dotaz na počet řádků nevrátil žádný výsledek.";
+        QTest::newRow("93") << 93 << "Databáze nevrátila číslo nově přidaného souboru.";
+        QTest::newRow("94") << 94 << "%1 – %2 z %3, %4/s";
+        QTest::newRow("96") << 96 << "Právě probíhá přenos souboru. Chcete ho zrušit a zavřít program?";
+        QTest::newRow("97 past the end") << 97 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -93,7 +97,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 89);
+        QCOMPARE(Tdm::pocetZprav, 97);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -106,7 +110,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("89") << 89;
+        QTest::newRow("97") << 97;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
