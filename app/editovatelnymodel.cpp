@@ -25,6 +25,20 @@ Teditovatelnymodel::Teditovatelnymodel(QObject* parent) : QSqlQueryModel(parent)
 }
 
 void Teditovatelnymodel::nacti(QSqlQuery&& q) {
+    if (!q.isForwardOnly()) {
+        // A driver that holds the whole result itself converts a value when it is asked for it.
+        beginResetModel();
+        ++m_verze;
+        m_sbalene = false;
+        m_radky.vycisti();
+        setQuery(std::move(q));
+        endResetModel();
+        while (QSqlQueryModel::canFetchMore())
+            QSqlQueryModel::fetchMore();
+        if (lastError().isValid())
+            throw Chyba(lastError().text());
+        return;
+    }
     Radky radky;
     const int sloupcu = q.record().count();
     while (q.next())
@@ -34,6 +48,7 @@ void Teditovatelnymodel::nacti(QSqlQuery&& q) {
     radky.dokonci();
     beginResetModel();
     ++m_verze;
+    m_sbalene = true;
     m_radky = std::move(radky);
     // Handed a forward-only statement, Qt's model takes its fields and reads no row; the error it notes
     // about that is none of the list's.
@@ -42,23 +57,35 @@ void Teditovatelnymodel::nacti(QSqlQuery&& q) {
     endResetModel();
 }
 
+QVariant Teditovatelnymodel::hodnotaradku(int radek, int sloupec) const {
+    if (m_sbalene)
+        return m_radky.hodnota(radek, sloupec);
+    return QSqlQueryModel::data(index(radek, sloupec));
+}
+
 void Teditovatelnymodel::clear() {
     beginResetModel();
     ++m_verze;
+    m_sbalene = false;
     m_radky.vycisti();
     QSqlQueryModel::clear();
     endResetModel();
 }
 
 int Teditovatelnymodel::rowCount(const QModelIndex& parent) const {
+    if (!m_sbalene)
+        return QSqlQueryModel::rowCount(parent);
     return parent.isValid() ? 0 : m_radky.pocet();
 }
 
-bool Teditovatelnymodel::canFetchMore(const QModelIndex&) const {
-    return false;
+bool Teditovatelnymodel::canFetchMore(const QModelIndex& parent) const {
+    return !m_sbalene && QSqlQueryModel::canFetchMore(parent);
 }
 
-void Teditovatelnymodel::fetchMore(const QModelIndex&) {}
+void Teditovatelnymodel::fetchMore(const QModelIndex& parent) {
+    if (!m_sbalene)
+        QSqlQueryModel::fetchMore(parent);
+}
 
 void Teditovatelnymodel::nastavupravy(const QString& tabulka, const QStringList& pole) {
     m_tabulka = tabulka;
@@ -82,6 +109,8 @@ QVariant Teditovatelnymodel::data(const QModelIndex& index, int role) const {
         if (it != m_zapsane.cend())
             return *it;
     }
+    if (!m_sbalene)
+        return QSqlQueryModel::data(index, role);
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return m_radky.hodnota(index.row(), index.column());
@@ -97,7 +126,7 @@ bool Teditovatelnymodel::setData(const QModelIndex& index, const QVariant& value
     const int sloupecid = record().indexOf("id");
     if (sloupecid < 0)
         return false;
-    const qint64 id = m_radky.hodnota(index.row(), sloupecid).toLongLong();
+    const qint64 id = hodnotaradku(index.row(), sloupecid).toLongLong();
     try {
         m_zapsane.insert(klic(index.row(), index.column()), zapis(id, poleSloupce(index.column()), value));
     } catch (const Chyba& e) {

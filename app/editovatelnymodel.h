@@ -11,19 +11,20 @@ class Connection1;
 // The rows of a list statement, some of whose fields the user may edit in the grid. A committed edit is
 // written to its table at once, by the row's id, and the row shows the stored value afterwards without
 // the statement being run again, so the grid keeps its current row, selection and scroll position.
-// The rows are read whole and kept packed (Radky); Qt's model keeps the statement's fields only, so
-// record() names and types the columns as before.
+// Rows of a forward-only statement are read whole and kept packed (Radky), and Qt's model keeps the
+// statement's fields only, so record() names and types the columns as before; a scrollable statement
+// stays with Qt's model, which asks the driver for each value.
 class Teditovatelnymodel : public QSqlQueryModel {
     Q_OBJECT
 public:
     explicit Teditovatelnymodel(QObject* parent = nullptr);
 
-    // Takes every row of an executed forward-only statement. Throws Chyba when reading fails, and keeps
-    // the rows it had then.
+    // Takes every row of an executed statement. Throws Chyba when reading fails; a forward-only one
+    // leaves the rows it had then.
     void nacti(QSqlQuery&& q);
     void clear() override;
     // The value of a field as the statement gave it, without the edits written since.
-    QVariant hodnotaradku(int radek, int sloupec) const { return m_radky.hodnota(radek, sloupec); }
+    QVariant hodnotaradku(int radek, int sloupec) const;
     // Grows with every change of a value or of the rows, so what was worked out from them can tell that it
     // is out of date.
     quint64 verze() const { return m_verze; }
@@ -55,6 +56,7 @@ private:
     QStringList m_upravitelna;
     Connection1* m_spojeni = nullptr;
     Radky m_radky;
+    bool m_sbalene = false;
     quint64 m_verze = 0;
     // Values written since the statement last ran, by model row and column.
     QHash<quint64, QVariant> m_zapsane;

@@ -3,6 +3,7 @@
 #include "db/Connection1.h"
 #include "util/chyba.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,8 +18,9 @@ Seznam::Seznam(const QString& nazev, const QString& prikaz, QObject* parent)
 
 void Seznam::otevri(Connection1& spojeni, const QVariantMap& parametry) {
     QSqlQuery q(spojeni.db());
-    // Read once from the first row to the last: the model keeps the rows itself.
-    q.setForwardOnly(true);
+    // A driver that hands over the whole result at once (it knows its size) keeps it and converts a
+    // value when it is shown; from any other the rows are read once, first to last, and kept packed.
+    q.setForwardOnly(!spojeni.db().driver()->hasFeature(QSqlDriver::QuerySize));
     if (!q.prepare(m_prikaz))
         throw Chyba(q.lastError().text());
     for (auto it = parametry.cbegin(); it != parametry.cend(); ++it)

@@ -345,7 +345,8 @@ int hlavni(const QStringList& argumenty) {
     QTemporaryDir slozka(QDir::tempPath() + "/qvl-bench-XXXXXX");
     if (!slozka.isValid())
         konec("no temporary folder");
-    // QVL_BENCH_KEEP=1 keeps the databases for a closer look (a profiler on one "--pripad" run).
+    // QVL_BENCH_KEEP=1 keeps the databases (files and PostgreSQL) for a closer look (a profiler on one
+    // "--pripad" run); the PostgreSQL ones are then named in the folders' connection files.
     slozka.setAutoRemove(qEnvironmentVariableIntValue("QVL_BENCH_KEEP") == 0);
     const QString ja = QCoreApplication::applicationFilePath();
     const QString log = slozka.filePath("vystup.txt");
@@ -366,7 +367,7 @@ int hlavni(const QStringList& argumenty) {
     struct Uklid {
         QStringList& databaze;
         ~Uklid() {
-            if (databaze.isEmpty())
+            if (databaze.isEmpty() || qEnvironmentVariableIntValue("QVL_BENCH_KEEP") != 0)
                 return;
             try {
                 Connection1 c;
