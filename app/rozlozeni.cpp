@@ -2,6 +2,7 @@
 
 #include "util/atomickyzapis.h"
 #include "util/chyba.h"
+#include "util/inihodnoty.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
@@ -33,13 +34,16 @@ const QString razenisestupne = QStringLiteral("razenisestupne");
 
 void Trozlozeni::nacti(const QString& cesta) {
     m_hodnoty.clear();
-    if (!QFileInfo(cesta).isFile())
+    QFile soubor(cesta);
+    // A layout is a few kilobytes; a file far larger is not one, and is not read into memory.
+    constexpr qint64 nejvetsi = 4 * 1024 * 1024;
+    if (!QFileInfo(cesta).isFile() || QFileInfo(cesta).size() > nejvetsi || !soubor.open(QIODevice::ReadOnly))
         return;
-    QSettings soubor(cesta, QSettings::IniFormat);
-    if (soubor.status() != QSettings::NoError)
-        return;
-    for (const QString& k : soubor.allKeys())
-        m_hodnoty.insert(k, soubor.value(k));
+    nactidata(soubor.read(nejvetsi));
+}
+
+void Trozlozeni::nactidata(const QByteArray& data) {
+    m_hodnoty = inihodnoty(data);
 }
 
 void Trozlozeni::zapis(const QString& cesta) const {

@@ -11,7 +11,8 @@ class QWidget;
 
 // The window layout kept in "pos.ini" in the program folder: the window's geometry (with its maximised
 // state), splitter positions, and for each grid its header (column order, widths, hidden columns), its
-// sorting and its filters. The file is QSettings' INI format, one group per object name.
+// sorting and its filters. The file is QSettings' INI format, one group per object name, written by
+// QSettings and read by a reader of our own that never decodes more than the program writes.
 //
 // Values are read once into memory; what is taken from the window replaces them, everything else (a grid
 // that never got its columns in this run, groups of other windows) is written back as it was read.
@@ -21,6 +22,8 @@ class Trozlozeni {
 public:
     // Reads the file; a missing or unreadable one gives an empty layout.
     void nacti(const QString& cesta);
+    // The same from the file's bytes.
+    void nactidata(const QByteArray& data);
     // Writes the layout atomically (owner-only). Throws Chyba.
     void zapis(const QString& cesta) const;
 

@@ -7,9 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDateTime>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +131,44 @@ private Q_SLOTS:
         QVERIFY2(zprava.contains(cesta), qPrintable(zprava));
         QVERIFY2(zprava.contains(QString::fromLocal8Bit(std::strerror(cislo))), qPrintable(zprava));
         QCOMPARE(obsahslozky(slozka.path()), predtim);
+    }
+
+    // A write killed before its rename leaves its hidden temporary file. The next write of the same file
+    // removes such leftovers, but never the file of a write still running (locked) nor a fresh one.
+    void removesLeftoversOfKilledWrites() {
+        QTemporaryDir slozka;
+        const auto vytvor = [&](const QString& nazev, bool stary) {
+            const QString cesta = slozka.filePath(nazev);
+            QFile f(cesta);
+            if (!f.open(QIODevice::WriteOnly) || f.write("pul") != 3)
+                return false;
+            f.close();
+            if (stary) {
+                QFile g(cesta);
+                return g.open(QIODevice::ReadWrite) &&
+                       g.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime);
+            }
+            return true;
+        };
+        QVERIFY(vytvor(QStringLiteral(".qvl.sni.a1B2c3"), true));  // killed an hour ago
+        QVERIFY(vytvor(QStringLiteral(".qvl.sni.x9Y8z7"), true));  // still being written elsewhere
+        QVERIFY(vytvor(QStringLiteral(".qvl.sni.k0k0k0"), false)); // created just now
+        QVERIFY(vytvor(QStringLiteral(".pos.ini.a1B2c3"), true));  // another file's
+        QVERIFY(vytvor(QStringLiteral(".qvl.sni.bak"), true));     // not one of ours
+        const int drzeny =
+            ::open(QFile::encodeName(slozka.filePath(QStringLiteral(".qvl.sni.x9Y8z7"))).constData(),
+                   O_RDONLY | O_CLOEXEC);
+        QVERIFY(drzeny >= 0);
+        QCOMPARE(::flock(drzeny, LOCK_EX | LOCK_NB), 0);
+
+        zapisatomicky(slozka.filePath(QStringLiteral("qvl.sni")), "novy");
+        ::close(drzeny);
+
+        QCOMPARE(obsahslozky(slozka.path()),
+                 (QStringList{QStringLiteral(".pos.ini.a1B2c3"), QStringLiteral(".qvl.sni.bak"),
+                              QStringLiteral(".qvl.sni.k0k0k0"), QStringLiteral(".qvl.sni.x9Y8z7"),
+                              QStringLiteral("qvl.sni")}));
     }
 };
 

@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -64,6 +68,39 @@ ModalniOdpoved::Odpoved prohledni(const QString& slozka) {
     };
 }
 
+// n files of about a MiB of noise in slozka, named predpona1 ...
+QStringList sum(const QString& slozka, const QString& predpona, int n, quint32 seminko) {
+    QDir().mkpath(slozka);
+    QRandomGenerator g(seminko);
+    QStringList cesty;
+    for (int i = 1; i <= n; ++i) {
+        QByteArray data(1024 * 1024 + int(g.bounded(4096)), Qt::Uninitialized);
+        for (char& b : data)
+            b = char(g.bounded(256));
+        QFile f(QDir(slozka).filePath(predpona + QString::number(i)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+            return {};
+        cesty.append(f.fileName());
+    }
+    return cesty;
+}
+
+// What SQLite says of the database file, through a connection of its own.
+QString kontrolaintegrity(const QString& soubor) {
+    QString vysledek;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kontrola"));
+        db.setDatabaseName(soubor);
+        if (db.open()) {
+            QSqlQuery q(db);
+            vysledek = q.exec(QStringLiteral("pragma integrity_check")) && q.next() ? q.value(0).toString()
+                                                                                    : q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("kontrola"));
+    return vysledek;
+}
+
 } // namespace
 
 class TestZamky : public QObject {
@@ -74,6 +111,7 @@ private Q_SLOTS:
     void dialogy();
     void soubordatabaze_data();
     void soubordatabaze();
+    void dveinstance();
 };
 
 void TestZamky::dialogy_data() {
@@ -157,6 +195,89 @@ void TestZamky::soubordatabaze() {
     QCOMPARE(q.value(0).toInt(), 1);
     QVERIFY(q.exec("pragma integrity_check") && q.next());
     QCOMPARE(q.value(0).toString(), QString("ok"));
+}
+
+// Two instances on one embedded database: the window, after its dialogs have listed the folder, adds and
+// opens files while the command-line tool imports into another folder and then reads everything back.
+// Every file arrives whole and the database stays sound.
+void TestZamky::dveinstance() {
+    testfixture::Okno o("SQLite", "zamky");
+    QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+    const qint64 idslozky = o.novaslozka("okno");
+    QVERIFY(idslozky > 0);
+    const QString zdroj = QDir(o.slozka()).filePath(QStringLiteral("zdroj"));
+    const QStringList oknem = sum(zdroj + QStringLiteral("/okno"), QStringLiteral("okno"), 12, 1);
+    const QStringList nastrojem = sum(zdroj + QStringLiteral("/druha"), QStringLiteral("druha"), 12, 2);
+    QCOMPARE(oknem.size(), 12);
+    QCOMPARE(nastrojem.size(), 12);
+    for (const QString& akce : {QStringLiteral("pridatsoubora")}) {
+        ModalniOdpoved odpoved(prohledni(o.slozka()));
+        QVERIFY2(o.klikni(akce), qPrintable(o.chyba()));
+        QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
+    }
+    const int zamkypred = zamky();
+    QVERIFY(zamkypred > 0);
+
+    const auto spust = [&](QProcess& p, const QStringList& argumenty) {
+        p.setProgram(QStringLiteral(QVLCTL_PROGRAM));
+        p.setArguments(QStringList{QStringLiteral("--folder"), o.slozka()} + argumenty);
+        p.start();
+        return p.waitForStarted();
+    };
+    // Its exit code and what it said; it may have ended already while the window worked.
+    const auto konec = [](QProcess& p) {
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished(300000))
+            return QStringLiteral("still running");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                   ? QString()
+                   : QString::number(p.exitCode()) + u' ' + err;
+    };
+    QProcess import;
+    QVERIFY(spust(import, {QStringLiteral("import"), zdroj + QStringLiteral("/druha")}));
+    QList<qint64> ulozene;
+    for (const QString& cesta : oknem) {
+        const Zmena z = o.uloziste().pridejsoubory(idslozky, {cesta}, "admin", std::nullopt);
+        QCOMPARE(z.soubory.size(), 1);
+        ulozene.append(z.soubory.constFirst());
+        Kopie kopie;
+        QVERIFY(o.uloziste().vytvorkopii(ulozene.constLast(), kopie));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(konec(import), QString());
+
+    // The tool reads everything back while the window writes again.
+    QProcess export_;
+    QVERIFY(
+        spust(export_, {QStringLiteral("export"), QStringLiteral("druha"), zdroj + QStringLiteral("/ven")}));
+    for (int i = 0; i < 4; ++i)
+        o.uloziste().pridejsoubory(idslozky, {oknem.at(i)}, "admin", std::nullopt);
+    QCOMPARE(konec(export_), QString());
+    for (const QString& cesta : nastrojem) {
+        QFile a(cesta);
+        QFile b(zdroj + QStringLiteral("/ven/") + QFileInfo(cesta).fileName());
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY2(a.readAll() == b.readAll(), qPrintable(cesta));
+    }
+    for (int i = 0; i < ulozene.size(); ++i) {
+        const QString cil = QDir(o.slozka()).filePath(QStringLiteral("zpet"));
+        o.uloziste().ulozjako(ulozene.at(i), cil);
+        QFile a(oknem.at(i));
+        QFile b(cil);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY2(a.readAll() == b.readAll(), qPrintable(oknem.at(i)));
+    }
+
+    QProcess kontrola;
+    QVERIFY(spust(kontrola, {QStringLiteral("verify")}));
+    QCOMPARE(konec(kontrola), QString());
+    QCOMPARE(zamky(), zamkypred);
+    QSqlQuery q(o.c().db());
+    QVERIFY(q.exec(QStringLiteral("select count(*) from soubory")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 12 + 12 + 4);
+    o.zavri();
+    QCOMPARE(kontrolaintegrity(QDir(o.slozka()).filePath(QStringLiteral("qvl.sqlite"))),
+             QStringLiteral("ok"));
 }
 
 QTEST_MAIN(TestZamky)

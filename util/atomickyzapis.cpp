@@ -1,12 +1,14 @@
 #include "util/atomickyzapis.h"
 #include "util/chyba.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -48,6 +50,27 @@ void synchronizujslozku(const QString& slozka) {
         chybaSystemu(errno, slozka);
 }
 
+// A write killed before its rename leaves its temporary file behind. One that nobody holds locked and
+// that has not changed for a minute is such a leftover: a write in progress, in this or another process,
+// keeps its file locked, and the minute covers the instant between creating the file and locking it.
+void uklidpozustatky(const QString& slozka, const QString& nazev) {
+    const QString predpona = QStringLiteral(".") + nazev + QStringLiteral(".");
+    const QDateTime hranice = QDateTime::currentDateTime().addSecs(-60);
+    const QFileInfoList kandidati =
+        QDir(slozka).entryInfoList({predpona + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : kandidati) {
+        if (f.isSymLink() || f.lastModified() > hranice)
+            continue;
+        const QByteArray jmeno = QFile::encodeName(f.absoluteFilePath());
+        const int fd = ::open(jmeno.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(jmeno.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 void zapisatomicky(const QString& cesta, const QByteArray& obsah) {
@@ -58,10 +81,13 @@ void zapisatomicky(const QString& cesta, const QByteArray& obsah) {
         QFile::encodeName(slozka + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
 
     // mkostemp creates the file 0600 and exclusively, so nobody can read or plant it in the meantime.
+    uklidpozustatky(slozka, info.fileName());
     int fd = ::mkostemp(vzor.data(), O_CLOEXEC);
     if (fd < 0)
         chybaSystemu(errno, cesta);
     const QByteArray docasny = vzor;
+    // Held until the descriptor closes (or the process dies): the file is not a leftover meanwhile.
+    ::flock(fd, LOCK_EX);
 
     auto selhani = [&](int cislo) {
         if (fd >= 0)

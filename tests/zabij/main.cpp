@@ -15,10 +15,12 @@
 #include "store/uloziste.h"
 #include "support/testfixture.h"
 #include "users/nastaveni.h"
+#include "util/atomickyzapis.h"
 #include "util/chyba.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,7 +66,8 @@ QByteArray nahodnysoubor(const QString& cesta, qint64 velikost, quint32 semeno) 
 struct Vysledek {
     int pokusu = 0;
     int zabito = 0;
-    int zbytky = 0; // temporary files of an atomic write left behind by a kill (not the files themselves)
+    int zbytky = 0;  // temporary files of an atomic write left behind by a kill (not the files themselves)
+    int poklidu = 0; // of those, the ones still there after the next write of the same file
     Nalez nalez;
 };
 
@@ -89,14 +92,16 @@ public:
         QDir(m_koren.path()).mkpath(QStringLiteral("tmp"));
         QDir(m_koren.path()).mkpath(QStringLiteral("slozka"));
         const bool pg = m_stroj == QLatin1String("PostgreSQL");
-        const QString nazev = pg ? testfixture::uniqueDatabaseName(QStringLiteral("zabij")) : QStringLiteral("qvl");
+        const QString nazev =
+            pg ? testfixture::uniqueDatabaseName(QStringLiteral("zabij")) : QStringLiteral("qvl");
         Connection1 c;
         c.open(pg ? testfixture::pgConnectionString() : testfixture::sqliteConnectionString(cesta("db")));
         c.sessionSetup();
         vytvordb(c, nazev, cesta("db"));
         if (pg)
             m_pgdatabaze = nazev;
-        m_retezec = pg ? testfixture::pgConnectionString(nazev) : testfixture::sqliteConnectionString(cesta("db"), nazev);
+        m_retezec = pg ? testfixture::pgConnectionString(nazev)
+                       : testfixture::sqliteConnectionString(cesta("db"), nazev);
 
         const qint64 velikost = m_mib * 1024 * 1024;
         m_otisky << nahodnysoubor(cesta("a"), velikost, 1) << nahodnysoubor(cesta("b"), velikost + 12345, 2);
@@ -124,7 +129,8 @@ public:
             p.setProcessEnvironment(prostredi());
             p.start();
             if (!cekejnapripravu(p))
-                throw Chyba(QStringLiteral("%1: the child did not start: %2").arg(op, QString::fromLocal8Bit(p.readAllStandardError())));
+                throw Chyba(QStringLiteral("%1: the child did not start: %2")
+                                .arg(op, QString::fromLocal8Bit(p.readAllStandardError())));
             QThread::msleep(QRandomGenerator::global()->bounded(quint32(delka) + 1));
             if (p.state() == QProcess::Running) {
                 ::kill(pid_t(p.processId()), SIGKILL);
@@ -135,7 +141,9 @@ public:
             if (soubory) {
                 zkontrolujnastaveni(cesta("slozka"), verzenastaveni(), v.nalez);
                 zkontrolujspojeni(cesta("slozka"), verzespojeni(), v.nalez);
-                v.zbytky += uklidzbytky();
+                const auto [zbytky, poklidu] = uklidzbytky();
+                v.zbytky += zbytky;
+                v.poklidu += poklidu;
             } else {
                 // The next start: a connection of its own.
                 otevri();
@@ -180,14 +188,17 @@ private:
             m_uloziste->odstransouboryslozky(m_pridani);
         } else if (op == QLatin1String("mazaniSlozky")) {
             QSqlQuery q(m_spojeni->db());
-            if (!q.exec(QStringLiteral("select count(*) from slozky where id=") + QString::number(m_mazani)) || !q.next())
+            if (!q.exec(QStringLiteral("select count(*) from slozky where id=") +
+                        QString::number(m_mazani)) ||
+                !q.next())
                 throw Chyba(q.lastError().text());
             if (q.value(0).toLongLong() == 0)
                 novaslozka();
         } else if (op == QLatin1String("zapiszpet")) {
             QSqlQuery q(m_spojeni->db());
-            if (!q.exec(QStringLiteral("select count(*) from soubory where id=") + QString::number(m_zapis)) || !q.next() ||
-                q.value(0).toLongLong() != 1)
+            if (!q.exec(QStringLiteral("select count(*) from soubory where id=") +
+                        QString::number(m_zapis)) ||
+                !q.next() || q.value(0).toLongLong() != 1)
                 throw Chyba(QStringLiteral("the file written back has gone"));
         }
     }
@@ -248,16 +259,44 @@ private:
         return ms;
     }
 
-    int uklidzbytky() {
-        int n = 0;
+    // The leftovers of the kill, then the ones the next write of the same file leaves (the program removes
+    // those older than a minute; they are made older first); whatever is left is removed here.
+    std::pair<int, int> uklidzbytky() {
         QDir slozka(cesta("slozka"));
+        int n = 0;
+        QStringList cile;
+        for (const QFileInfo& f : slozka.entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (!f.fileName().startsWith(u'.'))
+                continue;
+            ++n;
+            QFile stary(f.absoluteFilePath());
+            if (stary.open(QIODevice::ReadWrite))
+                stary.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                  QFileDevice::FileModificationTime);
+            // ".qvl.sni.XXXXXX" is a write of "qvl.sni".
+            const QString cil = f.fileName().mid(1, f.fileName().size() - 8);
+            if (!cile.contains(cil))
+                cile.append(cil);
+        }
+        for (const QString& cil : std::as_const(cile)) {
+            // A file the kill kept from being written at all is written and removed again, leaving the folder
+            // as the kill left it.
+            QFile f(slozka.filePath(cil));
+            const bool byl = f.open(QIODevice::ReadOnly);
+            const QByteArray obsah = byl ? f.readAll() : QByteArray();
+            f.close();
+            zapisatomicky(slozka.filePath(cil), obsah);
+            if (!byl)
+                QFile::remove(slozka.filePath(cil));
+        }
+        int zbylo = 0;
         for (const QFileInfo& f : slozka.entryInfoList(QDir::Files | QDir::Hidden)) {
             if (f.fileName().startsWith(u'.')) {
                 QFile::remove(f.absoluteFilePath());
-                ++n;
+                ++zbylo;
             }
         }
-        return n;
+        return {n, zbylo};
     }
 
     void vycistitmp() {
@@ -313,7 +352,8 @@ int main(int argc, char** argv) {
         if (testfixture::pgServer().available())
             stroje << QStringLiteral("PostgreSQL");
         else if (testfixture::pgRequired()) {
-            vypis(QStringLiteral("FAIL: the test command promised a PostgreSQL server (QVL_TEST_PG_*), but none is set"));
+            vypis(QStringLiteral(
+                "FAIL: the test command promised a PostgreSQL server (QVL_TEST_PG_*), but none is set"));
             return 1;
         }
     }
@@ -329,9 +369,11 @@ int main(int argc, char** argv) {
                 if (zabij::jensoubory(op) && soubory)
                     continue;
                 const Vysledek v = pokus.spust(op, pocet);
-                nalezy += v.nalez.celkem();
-                vypis(QStringLiteral("%1 %2: runs %3, kills %4, integrity failures %5, rows with wrong content %6, "
-                                     "content without row %7, files cut %8, temporary files left %9")
+                nalezy += v.nalez.celkem() + v.poklidu;
+                vypis(QStringLiteral(
+                          "%1 %2: runs %3, kills %4, integrity failures %5, rows with wrong content %6, "
+                          "content without row %7, files cut %8, temporary files left %9, of them after the "
+                          "next write %10")
                           .arg(op, zabij::jensoubory(op) ? QStringLiteral("(files)") : stroj)
                           .arg(v.pokusu)
                           .arg(v.zabito)
@@ -339,7 +381,8 @@ int main(int argc, char** argv) {
                           .arg(v.nalez.obsah)
                           .arg(v.nalez.osirele)
                           .arg(v.nalez.useknute)
-                          .arg(v.zbytky));
+                          .arg(v.zbytky)
+                          .arg(v.poklidu));
                 for (const QString& p : v.nalez.popis.mid(0, 20))
                     vypis(QStringLiteral("    ") + p);
             }
