@@ -242,14 +242,15 @@ QString cislo(double x, int mista, int sirka) {
     return (x < 0 ? QString("-") : QString::number(x, 'f', mista)).rightJustified(sirka);
 }
 
-void tiskni(const QList<Radek>& radky) {
+// The table is printed as its rows come, so that a long run shows what it has done so far.
+void tiskni(const QList<Radek>& radky, int od, QStringList& poznamky) {
     QTextStream out(stdout);
-    out << "| size MiB | engine     | operation | method                 | time s | in-op s |  CPU s |  "
-           "MiB/s "
-           "| idle RSS MiB | peak RSS MiB | peak above idle MiB | time / native |\n";
-    out << "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-    QStringList poznamky;
-    for (const Radek& r : radky) {
+    if (od == 0)
+        out << "| size MiB | engine     | operation | method                 | time s | in-op s |  CPU s |  "
+               "MiB/s "
+               "| idle RSS MiB | peak RSS MiB | peak above idle MiB | time / native |\n"
+            << "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const Radek& r : radky.mid(od)) {
         const double velikost = r.velikost / mib;
         out << "| " << cislo(velikost, 0, 8) << " | " << sloupec(r.stroj, 10) << " | "
             << sloupec(r.operace, 9) << " | " << sloupec(r.zpusob, 22) << " | ";
@@ -267,11 +268,15 @@ void tiskni(const QList<Radek>& radky) {
             << cislo(r.klid >= 0 ? qMax(0.0, r.spicka - r.klid) : -1, 1, 19) << " | "
             << cislo(r.nativni > 0 ? r.sekundy / r.nativni : -1, 2, 13) << " |\n";
     }
+    out.flush();
+}
+
+void tisknipoznamky(const QStringList& poznamky) {
+    QTextStream out(stdout);
     for (int i = 0; i < poznamky.size(); ++i)
         out << "\nnote " << i + 1 << ": " << poznamky[i];
     if (!poznamky.isEmpty())
         out << "\n";
-    out.flush();
 }
 
 QString sqlretezec(const QString& s) {
@@ -381,6 +386,8 @@ int hlavni(const QStringList& argumenty) {
     out.flush();
 
     QList<Radek> radky;
+    QStringList poznamky;
+    qsizetype vytisteno = 0;
     for (const qint64 velikost : velikosti) {
         const QString zdroj = slozka.filePath("zdroj.bin");
         const QByteArray otiskzdroje = nahodnysoubor(zdroj, velikost);
@@ -518,9 +525,10 @@ int hlavni(const QStringList& argumenty) {
                 proved(pgdb, QString("select lo_unlink(%1)").arg(oid.toLongLong()));
         }
         QFile::remove(zdroj);
+        tiskni(radky, int(vytisteno), poznamky);
+        vytisteno = radky.size();
     }
-
-    tiskni(radky);
+    tisknipoznamky(poznamky);
 
     sq.close();
     return 0;

@@ -194,8 +194,12 @@ int pripad(const QStringList& a) {
     const double cpuzacatek = cpums();
     TForm1 form;
     form.setProgramovaSlozka(a[2]);
-    if (!form.FormCreate())
-        konec("the window did not start");
+    if (!form.FormCreate()) {
+        QStringList zpravy;
+        for (const Hlaseni::Zaznam& z : Hlaseni::zaznamy())
+            zpravy << z.text;
+        konec("the window did not start: " + zpravy.join(" / "));
+    }
     form.resize(1200, 800);
     form.show();
     dokonci(form);
