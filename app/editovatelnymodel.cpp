@@ -3,6 +3,8 @@
 #include "store/slozky.h"
 #include "util/chyba.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -20,6 +22,69 @@ bool prazdna(const QVariant& v) {
 Teditovatelnymodel::Teditovatelnymodel(QObject* parent) : QSqlQueryModel(parent) {
     // The written values belong to the rows of one run of the statement.
     connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_zapsane.clear(); });
+}
+
+void Teditovatelnymodel::nacti(QSqlQuery&& q) {
+    if (!q.isForwardOnly()) {
+        // A driver that holds the whole result itself converts a value when it is asked for it.
+        beginResetModel();
+        ++m_verze;
+        m_sbalene = false;
+        m_radky.vycisti();
+        setQuery(std::move(q));
+        endResetModel();
+        while (QSqlQueryModel::canFetchMore())
+            QSqlQueryModel::fetchMore();
+        if (lastError().isValid())
+            throw Chyba(lastError().text());
+        return;
+    }
+    Radky radky;
+    const int sloupcu = q.record().count();
+    while (q.next())
+        radky.pridej(q, sloupcu);
+    if (q.lastError().isValid())
+        throw Chyba(q.lastError().text());
+    radky.dokonci();
+    beginResetModel();
+    ++m_verze;
+    m_sbalene = true;
+    m_radky = std::move(radky);
+    // Handed a forward-only statement, Qt's model takes its fields and reads no row; the error it notes
+    // about that is none of the list's.
+    setQuery(std::move(q));
+    setLastError(QSqlError());
+    endResetModel();
+}
+
+QVariant Teditovatelnymodel::hodnotaradku(int radek, int sloupec) const {
+    if (m_sbalene)
+        return m_radky.hodnota(radek, sloupec);
+    return QSqlQueryModel::data(index(radek, sloupec));
+}
+
+void Teditovatelnymodel::clear() {
+    beginResetModel();
+    ++m_verze;
+    m_sbalene = false;
+    m_radky.vycisti();
+    QSqlQueryModel::clear();
+    endResetModel();
+}
+
+int Teditovatelnymodel::rowCount(const QModelIndex& parent) const {
+    if (!m_sbalene)
+        return QSqlQueryModel::rowCount(parent);
+    return parent.isValid() ? 0 : m_radky.pocet();
+}
+
+bool Teditovatelnymodel::canFetchMore(const QModelIndex& parent) const {
+    return !m_sbalene && QSqlQueryModel::canFetchMore(parent);
+}
+
+void Teditovatelnymodel::fetchMore(const QModelIndex& parent) {
+    if (!m_sbalene)
+        QSqlQueryModel::fetchMore(parent);
 }
 
 void Teditovatelnymodel::nastavupravy(const QString& tabulka, const QStringList& pole) {
@@ -44,7 +109,11 @@ QVariant Teditovatelnymodel::data(const QModelIndex& index, int role) const {
         if (it != m_zapsane.cend())
             return *it;
     }
-    return QSqlQueryModel::data(index, role);
+    if (!m_sbalene)
+        return QSqlQueryModel::data(index, role);
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_radky.hodnota(index.row(), index.column());
 }
 
 bool Teditovatelnymodel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -57,13 +126,14 @@ bool Teditovatelnymodel::setData(const QModelIndex& index, const QVariant& value
     const int sloupecid = record().indexOf("id");
     if (sloupecid < 0)
         return false;
-    const qint64 id = QSqlQueryModel::data(index.siblingAtColumn(sloupecid)).toLongLong();
+    const qint64 id = hodnotaradku(index.row(), sloupecid).toLongLong();
     try {
         m_zapsane.insert(klic(index.row(), index.column()), zapis(id, poleSloupce(index.column()), value));
     } catch (const Chyba& e) {
         Q_EMIT chybazapisu(e.zprava());
         return false;
     }
+    ++m_verze;
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

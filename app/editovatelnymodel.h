@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/radky.h"
+
 #include <QHash>
 #include <QSqlQueryModel>
 #include <QStringList>
@@ -9,10 +11,27 @@ class Connection1;
 // The rows of a list statement, some of whose fields the user may edit in the grid. A committed edit is
 // written to its table at once, by the row's id, and the row shows the stored value afterwards without
 // the statement being run again, so the grid keeps its current row, selection and scroll position.
+// Rows of a forward-only statement are read whole and kept packed (Radky), and Qt's model keeps the
+// statement's fields only, so record() names and types the columns as before; a scrollable statement
+// stays with Qt's model, which asks the driver for each value.
 class Teditovatelnymodel : public QSqlQueryModel {
     Q_OBJECT
 public:
     explicit Teditovatelnymodel(QObject* parent = nullptr);
+
+    // Takes every row of an executed statement. Throws Chyba when reading fails; a forward-only one
+    // leaves the rows it had then.
+    void nacti(QSqlQuery&& q);
+    void clear() override;
+    // The value of a field as the statement gave it, without the edits written since.
+    QVariant hodnotaradku(int radek, int sloupec) const;
+    // Grows with every change of a value or of the rows, so what was worked out from them can tell that it
+    // is out of date.
+    quint64 verze() const { return m_verze; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex& parent = QModelIndex()) override;
 
     // The table the rows come from and the fields that may be edited; none by default.
     void nastavupravy(const QString& tabulka, const QStringList& pole);
@@ -36,6 +55,9 @@ private:
     QString m_tabulka;
     QStringList m_upravitelna;
     Connection1* m_spojeni = nullptr;
+    Radky m_radky;
+    bool m_sbalene = false;
+    quint64 m_verze = 0;
     // Values written since the statement last ran, by model row and column.
     QHash<quint64, QVariant> m_zapsane;
 };

@@ -1,11 +1,19 @@
 #include "app/filtr.h"
 
+#include "app/editovatelnymodel.h"
+
 #include <QCollator>
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -51,14 +59,18 @@ bool stejnecesky(const QString& a, const QString& b) {
 Tfiltr::Tfiltr(QObject* parent) : QSortFilterProxyModel(parent) {
     setDynamicSortFilter(true);
     // The kind of a column is read from the rows of the statement that ran last.
-    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        m_druhy.clear();
-        m_desetinne.clear();
-    });
-    connect(this, &QAbstractProxyModel::sourceModelChanged, this, [this] {
-        m_druhy.clear();
-        m_desetinne.clear();
-    });
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, &Tfiltr::zapomen);
+    connect(this, &QAbstractItemModel::modelReset, this, &Tfiltr::zapomen);
+    connect(this, &QAbstractProxyModel::sourceModelChanged, this, &Tfiltr::zapomen);
+}
+
+void Tfiltr::zapomen() {
+    m_zdroj = qobject_cast<const Teditovatelnymodel*>(sourceModel());
+    m_posledniporadi = nullptr;
+    m_druhy.clear();
+    m_desetinne.clear();
+    m_sloupce.clear();
+    m_poradi.clear();
 }
 
 void Tfiltr::setFiltrovanaPole(const QStringList& pole) {
@@ -83,23 +95,74 @@ void Tfiltr::setFiltrPole(const QString& pole, const QString& text) {
     zmenenfiltr();
 }
 
+// Qt would hide and show the rows one run of neighbours at a time, each run a change of its own for the
+// model and the grid: on a large list with the matches spread, tens of thousands of them. The rows are
+// put in place at once instead, in the order and with the current row that the row-by-row change gives.
 void Tfiltr::zmenenfiltr() {
-    invalidateRowsFilter();
+    QAbstractItemModel* zdroj = sourceModel();
+    if (!zdroj) {
+        invalidateRowsFilter();
+        Q_EMIT filtrZmenen();
+        return;
+    }
+    const int radku = zdroj->rowCount();
+    m_prijate.assign(radku, 0);
+    for (int r = 0; r < radku; ++r)
+        m_prijate[r] = prijimaradek(r) ? 1 : 0;
+    m_zmena = true;
+    const auto konec = qScopeGuard([this] {
+        m_zmena = false;
+        m_prijate.clear();
+        m_predchozi.clear();
+    });
+    Q_EMIT predzmenou();
+
+    // The rows that stay keep their order; the rows that come back follow equal ones, in the list's order.
+    if (sortColumn() >= 0) {
+        m_predchozi.assign(radku, 0);
+        int misto = 0;
+        for (int p = 0; p < rowCount(); ++p) {
+            const int r = mapToSource(index(p, 0)).row();
+            if (r >= 0 && r < radku && m_prijate[r])
+                m_predchozi[r] = ++misto;
+        }
+        for (int r = 0; r < radku; ++r)
+            if (m_prijate[r] && m_predchozi[r] == 0)
+                m_predchozi[r] = ++misto;
+    }
+    invalidate();
+    // The rows are mapped while the order above holds.
+    rowCount();
     Q_EMIT filtrZmenen();
 }
 
+bool Tfiltr::zustane(int sourceRow) const {
+    return m_zmena && sourceRow >= 0 && sourceRow < int(m_prijate.size()) && m_prijate[sourceRow];
+}
+
 int Tfiltr::sloupecPole(const QString& pole) const {
+    const auto it = m_sloupce.constFind(pole);
+    if (it != m_sloupce.cend())
+        return *it;
+    int sloupec = -1;
     if (auto* sql = qobject_cast<QSqlQueryModel*>(sourceModel()))
-        return sql->record().indexOf(pole);
-    return -1;
+        sloupec = sql->record().indexOf(pole);
+    m_sloupce.insert(pole, sloupec);
+    return sloupec;
 }
 
 bool Tfiltr::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+    if (m_zmena && !sourceParent.isValid() && sourceRow >= 0 && sourceRow < int(m_prijate.size()))
+        return m_prijate[sourceRow];
+    return prijimaradek(sourceRow);
+}
+
+bool Tfiltr::prijimaradek(int sourceRow) const {
     auto obsahuje = [&](const QString& pole, const QString& text) {
         const int sloupec = sloupecPole(pole);
         if (sloupec < 0)
             return false;
-        const QModelIndex i = sourceModel()->index(sourceRow, sloupec, sourceParent);
+        const QModelIndex i = sourceModel()->index(sourceRow, sloupec);
         return sourceModel()->data(i).toString().contains(text, Qt::CaseInsensitive);
     };
     for (auto it = m_filtrpole.cbegin(); it != m_filtrpole.cend(); ++it)
@@ -163,7 +226,134 @@ QVariant Tfiltr::data(const QModelIndex& index, int role) const {
     return v;
 }
 
+namespace {
+
+// The place of a date on one scale: its local date and time of day. Invalid dates come before every
+// valid one, as QDateTime orders them.
+std::optional<qint64> casovyklic(const QDateTime& d) {
+    if (!d.isValid())
+        return std::nullopt;
+    const QDateTime mistni = d.timeSpec() == Qt::LocalTime ? d : d.toLocalTime();
+    return mistni.date().toJulianDay() * 86400000 + mistni.time().msecsSinceStartOfDay();
+}
+
+// The program's own dates in SQLite text ("2026-12-13T09:20:17.123") read without the general parser.
+std::optional<qint64> klicisotextu(const QString& text) {
+    const qsizetype n = text.size();
+    if (n != 19 && n != 23)
+        return casovyklic(datumztextu(text));
+    auto cislice = [&](int od, int pocet, int& hodnota) {
+        hodnota = 0;
+        for (int i = od; i < od + pocet; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            hodnota = hodnota * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int r = 0, m = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    const bool tvar = cislice(0, 4, r) && text[4] == u'-' && cislice(5, 2, m) && text[7] == u'-' &&
+                      cislice(8, 2, d) && text[10] == u'T' && cislice(11, 2, h) && text[13] == u':' &&
+                      cislice(14, 2, mi) && text[16] == u':' && cislice(17, 2, s) &&
+                      (n == 19 || (text[19] == u'.' && cislice(20, 3, ms)));
+    const QDate datum(r, m, d);
+    if (!tvar || !datum.isValid() || h > 23 || mi > 59 || s > 59)
+        return casovyklic(datumztextu(text));
+    return datum.toJulianDay() * 86400000 + ((h * 60 + mi) * 60 + s) * 1000 + ms;
+}
+
+} // namespace
+
+const QList<int>* Tfiltr::poradi(int sloupec) const {
+    // Asked twice per comparison while sorting: the column of the last answer is answered at once.
+    if (m_posledniporadi && sloupec == m_poslednisloupec && m_zdroj && m_verzeporadi == m_zdroj->verze())
+        return m_posledniporadi;
+    if (!m_zdroj || sortRole() != Qt::DisplayRole)
+        return nullptr;
+    if (m_verzeporadi != m_zdroj->verze()) {
+        m_poradi.clear();
+        m_verzeporadi = m_zdroj->verze();
+    }
+    auto it = m_poradi.find(sloupec);
+    if (it == m_poradi.end())
+        it = m_poradi.insert(sloupec, spocitejporadi(sloupec));
+    m_poslednisloupec = sloupec;
+    m_posledniporadi = &*it;
+    return m_posledniporadi;
+}
+
+QList<int> Tfiltr::spocitejporadi(int sloupec) const {
+    const int radku = sourceModel()->rowCount();
+    const Druh druh = druhSloupce(sloupec);
+    // Per row: empty, then the key of its kind. Empty cells come first, as the database sorts NULL.
+    std::vector<char> prazdne(radku, 0);
+    std::vector<double> cisla;
+    std::vector<std::optional<qint64>> casy;
+    std::vector<std::optional<QCollatorSortKey>> texty;
+    if (druh == Druh::cislo)
+        cisla.resize(radku);
+    else if (druh == Druh::text)
+        texty.resize(radku);
+    else
+        casy.resize(radku);
+    for (int r = 0; r < radku; ++r) {
+        const QVariant v = sourceModel()->data(sourceModel()->index(r, sloupec), sortRole());
+        if (v.isNull()) {
+            prazdne[r] = 1;
+            continue;
+        }
+        switch (druh) {
+        case Druh::cislo:
+            cisla[r] = v.toDouble();
+            break;
+        case Druh::datum:
+            casy[r] = casovyklic(v.toDateTime());
+            break;
+        case Druh::datumtext:
+            casy[r] = klicisotextu(v.toString());
+            break;
+        case Druh::text:
+            texty[r].emplace(kolace().sortKey(v.toString()));
+            break;
+        }
+    }
+    auto mensi = [&](int a, int b) {
+        if (prazdne[a] || prazdne[b])
+            return prazdne[a] && !prazdne[b];
+        switch (druh) {
+        case Druh::cislo:
+            return cisla[a] < cisla[b];
+        case Druh::datum:
+        case Druh::datumtext:
+            return casy[a] < casy[b];
+        case Druh::text:
+            break;
+        }
+        return texty[a]->compare(*texty[b]) < 0;
+    };
+    std::vector<int> razene(radku);
+    std::iota(razene.begin(), razene.end(), 0);
+    std::sort(razene.begin(), razene.end(), mensi);
+    QList<int> mista(radku);
+    int misto = 0;
+    for (int i = 0; i < radku; ++i) {
+        if (i > 0 && mensi(razene[i - 1], razene[i]))
+            ++misto;
+        mista[razene[i]] = misto;
+    }
+    return mista;
+}
+
 bool Tfiltr::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    if (const QList<int>* mista = poradi(left.column())) {
+        const int a = mista->at(left.row()), b = mista->at(right.row());
+        if (a != b || m_predchozi.empty())
+            return a < b;
+        // Equal values keep the order worked out before the change, whichever way the column is sorted.
+        const int pa = m_predchozi[left.row()], pb = m_predchozi[right.row()];
+        return sortOrder() == Qt::AscendingOrder ? pa < pb : pa > pb;
+    }
     const QVariant a = sourceModel()->data(left, sortRole());
     const QVariant b = sourceModel()->data(right, sortRole());
     // Empty cells come first, as the database sorts NULL.

@@ -5,6 +5,8 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
+#include <vector>
+
 // Texts compared as the database compares them: Czech order ("ch" after "h"), letter case ignored,
 // accents not.
 int porovnejcesky(const QString& a, const QString& b);
@@ -33,8 +35,14 @@ public:
     // with two places, numbers to the right.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // While predzmenou is being emitted: whether a source row now shown stays after the change.
+    bool zustane(int sourceRow) const;
+
 Q_SIGNALS:
     void filtrZmenen();
+    // A changed filter is about to hide rows at once. A grid whose current row goes moves it first to the
+    // nearest row above that stays, else below, else none, as it does when rows are removed one by one.
+    void predzmenou();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -45,10 +53,28 @@ private:
     Druh druhSloupce(int sloupec) const;
     int sloupecPole(const QString& pole) const;
     void zmenenfiltr();
+    bool prijimaradek(int sourceRow) const;
+    void zapomen();
+    // Each source row's place in the order of a column, equal values sharing one, worked out once for
+    // the rows as they are (the sort then compares two numbers per step); null when the source model
+    // cannot say that its rows changed.
+    const QList<int>* poradi(int sloupec) const;
+    QList<int> spocitejporadi(int sloupec) const;
 
     QStringList m_pole;
     QString m_filtr;
     QMap<QString, QString> m_filtrpole;
     mutable QHash<int, Druh> m_druhy;
     mutable QHash<int, bool> m_desetinne;
+    mutable QHash<QString, int> m_sloupce;
+    mutable QHash<int, QList<int>> m_poradi;
+    mutable quint64 m_verzeporadi = 0;
+    mutable const QList<int>* m_posledniporadi = nullptr;
+    mutable int m_poslednisloupec = -1;
+    const class Teditovatelnymodel* m_zdroj = nullptr;
+    // Worked out for a filter change: which source rows the new filter keeps, and while the rows are
+    // sorted anew, where each stood (the order of equal values is kept as the row-by-row change keeps it).
+    std::vector<char> m_prijate;
+    std::vector<int> m_predchozi;
+    bool m_zmena = false;
 };

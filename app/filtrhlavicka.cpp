@@ -3,6 +3,7 @@
 #include "app/filtr.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -12,7 +13,7 @@
 #include <QToolButton>
 
 Tfiltrhlavicka::Tfiltrhlavicka(QTableView* grid, Tfiltr* filtr, const QString& predpona)
-    : QHeaderView(Qt::Horizontal, grid), m_filtr(filtr) {
+    : QHeaderView(Qt::Horizontal, grid), m_grid(grid), m_filtr(filtr) {
     setSectionsClickable(true);
     setHighlightSections(false);
 
@@ -61,6 +62,7 @@ Tfiltrhlavicka::Tfiltrhlavicka(QTableView* grid, Tfiltr* filtr, const QString& p
     // The table view moves the titles first (its own connection is older), then the fields follow.
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Tfiltrhlavicka::rozmisti);
 
+    connect(filtr, &Tfiltr::predzmenou, this, &Tfiltrhlavicka::presunaktualni);
     connect(filtr, &Tfiltr::filtrZmenen, this, &Tfiltrhlavicka::ukazpocet);
     connect(filtr, &QAbstractItemModel::modelReset, this, &Tfiltrhlavicka::ukazpocet);
     connect(filtr, &QAbstractItemModel::rowsInserted, this, &Tfiltrhlavicka::ukazpocet);
@@ -77,6 +79,26 @@ void Tfiltrhlavicka::ukazpocet() {
     if (aktivni && m_filtr->sourceModel())
         m_pocet->setText(
             QStringLiteral("%1 / %2").arg(m_filtr->rowCount()).arg(m_filtr->sourceModel()->rowCount()));
+}
+
+void Tfiltrhlavicka::presunaktualni() {
+    QItemSelectionModel* vyber = m_grid->selectionModel();
+    if (!vyber || vyber->model() != m_filtr)
+        return;
+    const QModelIndex aktualni = vyber->currentIndex();
+    if (!aktualni.isValid() || m_filtr->zustane(m_filtr->mapToSource(aktualni).row()))
+        return;
+    auto zustava = [this](int radek) {
+        return m_filtr->zustane(m_filtr->mapToSource(m_filtr->index(radek, 0)).row());
+    };
+    QModelIndex novy;
+    for (int r = aktualni.row() - 1; r >= 0 && !novy.isValid(); --r)
+        if (zustava(r))
+            novy = m_filtr->index(r, aktualni.column());
+    for (int r = aktualni.row() + 1; r < m_filtr->rowCount() && !novy.isValid(); ++r)
+        if (zustava(r))
+            novy = m_filtr->index(r, aktualni.column());
+    vyber->setCurrentIndex(novy, QItemSelectionModel::NoUpdate);
 }
 
 int Tfiltrhlavicka::vyskabaru() const {

@@ -37,7 +37,9 @@ private:
     int vyskabaru() const;
     int vyskaeditu() const;
     int sloupecpole(const QString& pole) const;
+    void presunaktualni();
 
+    QTableView* m_grid;
     Tfiltr* m_filtr;
     QWidget* m_bar;
     QLineEdit* m_text;

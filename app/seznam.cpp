@@ -3,6 +3,7 @@
 #include "db/Connection1.h"
 #include "util/chyba.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,6 +18,9 @@ Seznam::Seznam(const QString& nazev, const QString& prikaz, QObject* parent)
 
 void Seznam::otevri(Connection1& spojeni, const QVariantMap& parametry) {
     QSqlQuery q(spojeni.db());
+    // A driver that hands over the whole result at once (it knows its size) keeps it and converts a
+    // value when it is shown; from any other the rows are read once, first to last, and kept packed.
+    q.setForwardOnly(!spojeni.db().driver()->hasFeature(QSqlDriver::QuerySize));
     if (!q.prepare(m_prikaz))
         throw Chyba(q.lastError().text());
     for (auto it = parametry.cbegin(); it != parametry.cend(); ++it)
@@ -25,15 +29,9 @@ void Seznam::otevri(Connection1& spojeni, const QVariantMap& parametry) {
         throw Chyba(q.lastError().text());
     const bool bezsloupcu = m_model.columnCount() == 0;
     m_model.setSpojeni(&spojeni);
-    m_model.setQuery(std::move(q));
-    if (m_model.lastError().isValid())
-        throw Chyba(m_model.lastError().text());
     // Sorting and filtering see every row, and no statement is left half-read on the connection (a
     // half-read one keeps SQLite from vacuuming).
-    while (m_model.canFetchMore())
-        m_model.fetchMore();
-    if (m_model.lastError().isValid())
-        throw Chyba(m_model.lastError().text());
+    m_model.nacti(std::move(q));
     m_otevren = true;
     if (bezsloupcu && m_model.columnCount() > 0)
         Q_EMIT novesloupce();
@@ -47,23 +45,17 @@ void Seznam::zavri() {
 }
 
 QVariant Seznam::hodnota(int radek, const QString& pole) const {
-    return m_model.record(radek).value(pole);
+    if (radek < 0 || radek >= m_model.rowCount())
+        return {};
+    return m_model.data(m_model.index(radek, m_model.record().indexOf(pole)), Qt::EditRole);
 }
 
 int Seznam::radeksid(qint64 id) {
     const int sloupec = m_model.record().indexOf("id");
     if (sloupec < 0)
         return -1;
-    // The model loads its rows in batches: fetch on until the row is there or the list ends.
-    for (int r = 0;; ++r) {
-        if (r == m_model.rowCount()) {
-            if (!m_model.canFetchMore())
-                return -1;
-            m_model.fetchMore();
-            if (r == m_model.rowCount())
-                return -1;
-        }
-        if (m_model.data(m_model.index(r, sloupec)).toLongLong() == id)
+    for (int r = 0; r < m_model.rowCount(); ++r)
+        if (m_model.hodnotaradku(r, sloupec).toLongLong() == id)
             return r;
-    }
+    return -1;
 }

@@ -151,12 +151,15 @@ int pripad(const QStringList& a) {
 
 struct Beh {
     double sekundy = 0;
+    double cpu = 0;    // user and system time of the child, seconds
     qint64 maxrss = 0; // KiB, of the child
     QByteArray vystup;
+    QString chyba; // empty when the program ended with status 0
 };
 
-// Runs a program with its arguments (no shell), its output into a file; times it and takes its peak RSS.
-Beh spust(const QStringList& argumenty, const QString& vystup) {
+// Runs a program with its arguments (no shell), its output and errors into a file; times it and takes its
+// peak RSS. A program that fails ends the run unless it may fail (a tool), when the failure is returned.
+Beh spust(const QStringList& argumenty, const QString& vystup, bool smiselhat = false) {
     std::vector<QByteArray> drzak;
     for (const QString& s : argumenty)
         drzak.push_back(s.toLocal8Bit());
@@ -173,7 +176,7 @@ Beh spust(const QStringList& argumenty, const QString& vystup) {
         konec("fork failed");
     if (pid == 0) {
         const int fd = ::open(cesta.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0)
             _exit(126);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -185,12 +188,15 @@ Beh spust(const QStringList& argumenty, const QString& vystup) {
     Beh b;
     b.sekundy = cas.nsecsElapsed() / 1e9;
     b.maxrss = ru.ru_maxrss;
+    b.cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     QFile f(vystup);
     if (f.open(QIODevice::ReadOnly))
         b.vystup = f.readAll();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        konec(
-            QString("%1 failed (status %2): %3").arg(argumenty.join(' ')).arg(status).arg(QString(b.vystup)));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        b.chyba = QString("status %1: %2").arg(status).arg(QString(b.vystup).simplified());
+        if (!smiselhat)
+            konec(argumenty.join(' ') + " failed, " + b.chyba);
+    }
     return b;
 }
 
@@ -223,9 +229,10 @@ QByteArray nahodnysoubor(const QString& cesta, qint64 velikost) {
 struct Radek {
     qint64 velikost = 0;
     QString stroj, operace, zpusob;
-    double sekundy = 0, operacesekundy = -1;
+    double sekundy = 0, operacesekundy = -1, cpu = -1;
     double klid = -1, spicka = -1; // MiB
     double nativni = -1;           // the engine's own tool, seconds, for the ratio
+    QString selhani;               // a tool that failed or could not run: why
 };
 
 QString sloupec(const QString& s, int sirka) {
@@ -235,21 +242,41 @@ QString cislo(double x, int mista, int sirka) {
     return (x < 0 ? QString("-") : QString::number(x, 'f', mista)).rightJustified(sirka);
 }
 
-void tiskni(const QList<Radek>& radky) {
+// The table is printed as its rows come, so that a long run shows what it has done so far.
+void tiskni(const QList<Radek>& radky, int od, QStringList& poznamky) {
     QTextStream out(stdout);
-    out << "| size MiB | engine     | operation | method                 | time s | in-op s |  MiB/s "
-           "| idle RSS MiB | peak RSS MiB | peak above idle MiB | time / native |\n";
-    out << "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
-    for (const Radek& r : radky) {
+    if (od == 0)
+        out << "| size MiB | engine     | operation | method                 | time s | in-op s |  CPU s |  "
+               "MiB/s "
+               "| idle RSS MiB | peak RSS MiB | peak above idle MiB | time / native |\n"
+            << "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const Radek& r : radky.mid(od)) {
         const double velikost = r.velikost / mib;
         out << "| " << cislo(velikost, 0, 8) << " | " << sloupec(r.stroj, 10) << " | "
-            << sloupec(r.operace, 9) << " | " << sloupec(r.zpusob, 22) << " | " << cislo(r.sekundy, 2, 6)
-            << " | " << cislo(r.operacesekundy, 2, 7) << " | " << cislo(velikost / r.sekundy, 0, 6) << " | "
-            << cislo(r.klid, 1, 12) << " | " << cislo(r.spicka, 1, 12) << " | "
+            << sloupec(r.operace, 9) << " | " << sloupec(r.zpusob, 22) << " | ";
+        if (!r.selhani.isEmpty()) {
+            poznamky
+                << QString("%1 MiB, %2, %3: %4").arg(velikost, 0, 'f', 0).arg(r.stroj, r.zpusob, r.selhani);
+            out << QString("failed (note %1)").arg(poznamky.size()).leftJustified(6)
+                << " |       - |      - |      - "
+                << "|            - |            - |                   - |             - |\n";
+            continue;
+        }
+        out << cislo(r.sekundy, 2, 6) << " | " << cislo(r.operacesekundy, 2, 7) << " | " << cislo(r.cpu, 2, 6)
+            << " | " << cislo(velikost / r.sekundy, 0, 6) << " | " << cislo(r.klid, 1, 12) << " | "
+            << cislo(r.spicka, 1, 12) << " | "
             << cislo(r.klid >= 0 ? qMax(0.0, r.spicka - r.klid) : -1, 1, 19) << " | "
             << cislo(r.nativni > 0 ? r.sekundy / r.nativni : -1, 2, 13) << " |\n";
     }
     out.flush();
+}
+
+void tisknipoznamky(const QStringList& poznamky) {
+    QTextStream out(stdout);
+    for (int i = 0; i < poznamky.size(); ++i)
+        out << "\nnote " << i + 1 << ": " << poznamky[i];
+    if (!poznamky.isEmpty())
+        out << "\n";
 }
 
 QString sqlretezec(const QString& s) {
@@ -359,6 +386,8 @@ int hlavni(const QStringList& argumenty) {
     out.flush();
 
     QList<Radek> radky;
+    QStringList poznamky;
+    qsizetype vytisteno = 0;
     for (const qint64 velikost : velikosti) {
         const QString zdroj = slozka.filePath("zdroj.bin");
         const QByteArray otiskzdroje = nahodnysoubor(zdroj, velikost);
@@ -377,7 +406,8 @@ int hlavni(const QStringList& argumenty) {
             r.operace = operace == "uloz" ? "store" : "read";
             r.zpusob = "qvl chunks";
             r.sekundy = b.sekundy;
-            for (const QByteArray& pole : b.vystup.trimmed().split(' ')) {
+            r.cpu = b.cpu;
+            for (const QByteArray& pole : b.vystup.simplified().split(' ')) {
                 const QList<QByteArray> kv = pole.split('=');
                 if (kv.value(0) == "cas")
                     r.operacesekundy = kv.value(1).toDouble();
@@ -396,10 +426,20 @@ int hlavni(const QStringList& argumenty) {
             r.operace = operace;
             r.zpusob = zpusob;
             r.sekundy = b.sekundy;
+            r.cpu = b.cpu;
             r.klid = klid;
+            r.selhani = b.chyba;
             r.spicka = b.maxrss / 1024.0;
             return r;
         };
+
+        // The file system's own copy of the same bytes, for scale.
+        {
+            Radek r = nativni("file", "copy", "cp", spust({"cp", zdroj, cil}, log), -1);
+            r.klid = -1;
+            over("cp");
+            radky << r;
+        }
 
         // SQLite
         {
@@ -417,19 +457,27 @@ int hlavni(const QStringList& argumenty) {
                                             QString("insert into nativni(id,data) values(%1,readfile(%2))")
                                                 .arg(id)
                                                 .arg(sqlretezec(zdroj))},
-                                           log),
+                                           log, true),
                                      klidsqlite);
             proved(sq, "PRAGMA wal_checkpoint(TRUNCATE)");
-            Radek ncteni = nativni("SQLite", "read", "sqlite3 writefile()",
-                                   spust({"sqlite3", sqlitesoubor,
-                                          QString("select writefile(%1,data) from nativni where id=%2")
-                                              .arg(sqlretezec(cil))
-                                              .arg(id)},
-                                         log),
-                                   klidsqlite);
-            over("sqlite3 writefile()");
-            ulozeni.nativni = nulozeni.sekundy;
-            cteni.nativni = ncteni.sekundy;
+            Radek ncteni;
+            if (nulozeni.selhani.isEmpty()) {
+                ncteni = nativni("SQLite", "read", "sqlite3 writefile()",
+                                 spust({"sqlite3", sqlitesoubor,
+                                        QString("select writefile(%1,data) from nativni where id=%2")
+                                            .arg(sqlretezec(cil))
+                                            .arg(id)},
+                                       log, true),
+                                 klidsqlite);
+                if (ncteni.selhani.isEmpty())
+                    over("sqlite3 writefile()");
+            } else {
+                ncteni = nativni("SQLite", "read", "sqlite3 writefile()", {}, klidsqlite);
+                ncteni.selhani = "not run: readfile() stored nothing to read";
+            }
+            QFile::remove(cil);
+            ulozeni.nativni = nulozeni.selhani.isEmpty() ? nulozeni.sekundy : -1;
+            cteni.nativni = ncteni.selhani.isEmpty() ? ncteni.sekundy : -1;
             radky << ulozeni << nulozeni << cteni << ncteni;
             proved(sq, QString("delete from soubory where id=%1").arg(id));
             proved(sq, QString("delete from nativni where id=%1").arg(id));
@@ -448,29 +496,39 @@ int hlavni(const QStringList& argumenty) {
             Radek cteni = nase("pg", "nacti", pgdatabaze, id, cil);
             over("PostgreSQL chunks");
             proved(pgdb, "checkpoint");
-            const Beh imp =
-                spust(psql + QStringList{"\\lo_import " + sqlretezec(zdroj), "-c", "\\echo :LASTOID"}, log);
+            const Beh imp = spust(
+                psql + QStringList{"\\lo_import " + sqlretezec(zdroj), "-c", "\\echo :LASTOID"}, log, true);
             const QByteArray oid = imp.vystup.trimmed();
-            if (oid.toLongLong() <= 0)
-                konec("psql \\lo_import: " + QString(imp.vystup));
             Radek nulozeni = nativni("PostgreSQL", "store", "psql \\lo_import", imp, klidpsql);
+            if (nulozeni.selhani.isEmpty() && oid.toLongLong() <= 0)
+                nulozeni.selhani = "no object id: " + QString(imp.vystup).simplified();
             proved(pgdb, "checkpoint");
-            Radek ncteni = nativni(
-                "PostgreSQL", "read", "psql \\lo_export",
-                spust(psql + QStringList{QString("\\lo_export %1 %2").arg(QString(oid), sqlretezec(cil))},
-                      log),
-                klidpsql);
-            over("psql \\lo_export");
-            ulozeni.nativni = nulozeni.sekundy;
-            cteni.nativni = ncteni.sekundy;
+            Radek ncteni;
+            if (nulozeni.selhani.isEmpty()) {
+                ncteni = nativni(
+                    "PostgreSQL", "read", "psql \\lo_export",
+                    spust(psql + QStringList{QString("\\lo_export %1 %2").arg(QString(oid), sqlretezec(cil))},
+                          log, true),
+                    klidpsql);
+                if (ncteni.selhani.isEmpty())
+                    over("psql \\lo_export");
+            } else {
+                ncteni = nativni("PostgreSQL", "read", "psql \\lo_export", {}, klidpsql);
+                ncteni.selhani = "not run: \\lo_import stored nothing to read";
+            }
+            QFile::remove(cil);
+            ulozeni.nativni = nulozeni.selhani.isEmpty() ? nulozeni.sekundy : -1;
+            cteni.nativni = ncteni.selhani.isEmpty() ? ncteni.sekundy : -1;
             radky << ulozeni << nulozeni << cteni << ncteni;
             proved(pgdb, QString("delete from soubory where id=%1").arg(id));
-            proved(pgdb, QString("select lo_unlink(%1)").arg(oid.toLongLong()));
+            if (oid.toLongLong() > 0)
+                proved(pgdb, QString("select lo_unlink(%1)").arg(oid.toLongLong()));
         }
         QFile::remove(zdroj);
+        tiskni(radky, int(vytisteno), poznamky);
+        vytisteno = radky.size();
     }
-
-    tiskni(radky);
+    tisknipoznamky(poznamky);
 
     sq.close();
     return 0;

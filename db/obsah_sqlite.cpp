@@ -1,3 +1,4 @@
+#include "db/dialekt.h"
 #include "db/obsah_p.h"
 #include "util/chyba.h"
 
@@ -6,19 +7,33 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <memory>
 #include <sqlite3.h>
 
 namespace obsah {
 
-// Qt does not tell whether a transaction is open; the engine does.
-bool transakceotevrenasqlite(QSqlDatabase& db) {
+namespace {
+
+sqlite3* spojenisqlite(QSqlDatabase& db) {
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         throw Chyba(QStringLiteral("The connection is not an SQLite connection."));
     sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
     if (!spojeni)
         throw Chyba(QStringLiteral("The SQLite connection is not open."));
-    return sqlite3_get_autocommit(spojeni) == 0;
+    return spojeni;
+}
+
+struct Dokonci {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Prikaz = std::unique_ptr<sqlite3_stmt, Dokonci>;
+
+} // namespace
+
+// Qt does not tell whether a transaction is open; the engine does.
+bool transakceotevrenasqlite(QSqlDatabase& db) {
+    return sqlite3_get_autocommit(spojenisqlite(db)) == 0;
 }
 
 void ulozobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
@@ -46,24 +61,30 @@ void ulozobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const
     transakce.potvrd();
 }
 
+// Read on the connection's own handle: each chunk goes from the engine's buffer straight to the device,
+// where Qt would copy it into a value of its own first.
 void nactiobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
     const qint64 celkem = soucetdilu(db, idsouboru);
-    QSqlQuery q(db);
-    // Forward only, so that one chunk at a time is held.
-    q.setForwardOnly(true);
-    priprav(q, "select data from soubory_obsah where idsouboru=:pidsouboru order by poradi");
-    q.bindValue(":pidsouboru", idsouboru);
-    proved(q);
+    sqlite3* spojeni = spojenisqlite(db);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(spojeni, "select data from soubory_obsah where idsouboru=?1 order by poradi", -1,
+                           &s, nullptr) != SQLITE_OK)
+        throw Chyba(QString::fromUtf8(sqlite3_errmsg(spojeni)));
+    const Prikaz prikaz(s);
+    sqlite3_bind_int64(s, 1, idsouboru);
+    sql::sonda();
     qint64 hotovo = 0;
-    while (q.next()) {
-        const QByteArray dil = q.value(0).toByteArray();
-        zapisdil(cil, dil.constData(), dil.size());
-        hotovo += dil.size();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const void* data = sqlite3_column_blob(s, 0);
+        const int delka = sqlite3_column_bytes(s, 0);
+        zapisdil(cil, static_cast<const char*>(data), delka);
+        hotovo += delka;
         if (prubeh)
             prubeh(hotovo, celkem);
     }
-    if (q.lastError().isValid())
-        throw Chyba(q.lastError().text());
+    if (rc != SQLITE_DONE)
+        throw Chyba(QString::fromUtf8(sqlite3_errmsg(spojeni)));
 }
 
 } // namespace obsah

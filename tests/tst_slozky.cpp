@@ -588,6 +588,68 @@ private Q_SLOTS:
         QCOMPARE(panel().idaktualnislozky(), id);
     }
 
+    // A filter keystroke hides and shows rows as removing and inserting them one by one would: equal
+    // values keep the order an earlier sort gave them, rows that come back follow the equal ones, and a
+    // current row that is hidden gives way to the nearest row above that stays, else below, else none.
+    // The folder grid's current row brings its files along.
+    void filtrradky_data() {
+        stroje();
+    }
+    void filtrradky() {
+        QVL_PRIPRAV();
+        const qint64 alfa = vlozslozku("Alfa");
+        const qint64 beta = vlozslozku("Beta");
+        QVERIFY(vlozsoubor(alfa, "v alfě.txt", 1.0) > 0);
+        QMap<QString, qint64> id;
+        for (const auto& [nazev, nahral] :
+             {std::pair{"a1.txt", "Petr"}, std::pair{"b2.txt", "Anna"}, std::pair{"c3.txt", "Petr"},
+              std::pair{"d4.txt", "Anna"}, std::pair{"e5.txt", "Petr"}})
+            id.insert(nazev, vlozsoubor(beta, nazev, 1.0, nahral));
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(panel().prejdinaslozku(beta));
+
+        QTableView* g = souborygrid();
+        auto klikni = [&](const QString& pole) {
+            const int sloupec = souboryq()->model()->record().indexOf(pole);
+            QHeaderView* h = g->horizontalHeader();
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(sloupec) + 10, h->viewport()->height() / 2));
+        };
+        klikni("nazevsouboru");
+        klikni("nazevsouboru");
+        klikni("nahral");
+        const QStringList serazene = {"d4.txt", "b2.txt", "e5.txt", "c3.txt", "a1.txt"};
+        QCOMPARE(zobrazene(souboryq(), "nazevsouboru"), serazene);
+
+        QVERIFY(panel().prejdinasoubor(id["c3.txt"]));
+        souboryfiltr()->setFocus();
+        napis(souboryfiltr(), "a");
+        QCOMPARE(zobrazene(souboryq(), "nazevsouboru"), QStringList({"d4.txt", "b2.txt", "a1.txt"}));
+        QCOMPARE(panel().idaktualnihosouboru(), id["b2.txt"]);
+        QTest::keyClick(souboryfiltr(), Qt::Key_Backspace);
+        QCOMPARE(zobrazene(souboryq(), "nazevsouboru"),
+                 QStringList({"d4.txt", "b2.txt", "a1.txt", "c3.txt", "e5.txt"}));
+        QCOMPARE(panel().idaktualnihosouboru(), id["b2.txt"]);
+
+        QVERIFY(panel().prejdinasoubor(id["d4.txt"]));
+        napis(souboryfiltr(), "e");
+        QCOMPARE(zobrazene(souboryq(), "nazevsouboru"), QStringList({"a1.txt", "c3.txt", "e5.txt"}));
+        QCOMPARE(panel().idaktualnihosouboru(), id["a1.txt"]);
+        napis(souboryfiltr(), "zzz");
+        QCOMPARE(souboryq()->proxy()->rowCount(), 0);
+        QCOMPARE(panel().idaktualnihosouboru(), 0);
+        souboryfiltr()->clear();
+        QCOMPARE(souboryq()->proxy()->rowCount(), 5);
+
+        // The folder Beta is hidden: Alfa above it becomes current, with its file.
+        QVERIFY(panel().prejdinaslozku(beta));
+        slozkyfiltr()->setFocus();
+        napis(slozkyfiltr(), "alf");
+        QCOMPARE(panel().idaktualnislozky(), alfa);
+        QCOMPARE(zobrazene(souboryq(), "nazevsouboru"), QStringList({"v alfě.txt"}));
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+
     // The column chooser hides, moves and sizes columns; cancelling changes nothing; key columns are
     // never offered.
     void vybersloupcu_data() {

@@ -1,0 +1,255 @@
+#include "app/radky.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+// The first byte of a packed value says what follows.
+enum Druh : char {
+    prazdna,   // null; then its type's id (4 bytes)
+    cele32,    // int (4 bytes)
+    cele64,    // qlonglong (8 bytes)
+    desetinne, // double (8 bytes)
+    text,      // QString: length, then UTF-8
+    bajty,     // QByteArray: length, then the bytes
+    datumcas,  // local QDateTime: Julian day (8 bytes), milliseconds of the day (4 bytes)
+    datum,     // QDate: Julian day (8 bytes)
+    logicka,   // bool (1 byte)
+    jina,      // anything else: its index in m_ostatni (4 bytes)
+};
+
+template <class T> T precti(const char*& p) {
+    T hodnota;
+    std::memcpy(&hodnota, p, sizeof hodnota);
+    p += sizeof hodnota;
+    return hodnota;
+}
+
+quint64 prectidelku(const char*& p) {
+    quint64 delka = 0;
+    for (int posun = 0;; posun += 7) {
+        const auto b = quint8(*p++);
+        delka |= quint64(b & 0x7f) << posun;
+        if (!(b & 0x80))
+            return delka;
+    }
+}
+
+} // namespace
+
+Radky::~Radky() {
+    std::free(m_data);
+}
+
+Radky::Radky(Radky&& jine) noexcept {
+    *this = std::move(jine);
+}
+
+Radky& Radky::operator=(Radky&& jine) noexcept {
+    if (this != &jine) {
+        std::free(m_data);
+        m_data = std::exchange(jine.m_data, nullptr);
+        m_velikost = std::exchange(jine.m_velikost, 0);
+        m_kapacita = std::exchange(jine.m_kapacita, 0);
+        m_zacatky = std::exchange(jine.m_zacatky, {});
+        m_ostatni = std::exchange(jine.m_ostatni, {});
+        m_pomocny = std::exchange(jine.m_pomocny, {});
+    }
+    return *this;
+}
+
+char* Radky::misto(qsizetype bajtu) {
+    if (m_kapacita - m_velikost < bajtu) {
+        const qsizetype kapacita = qMax(2 * m_kapacita, m_velikost + bajtu + 65536);
+        auto* nova = static_cast<char*>(std::realloc(m_data, size_t(kapacita)));
+        if (!nova)
+            throw std::bad_alloc();
+        m_data = nova;
+        m_kapacita = kapacita;
+    }
+    char* p = m_data + m_velikost;
+    m_velikost += bajtu;
+    return p;
+}
+
+template <class T> void Radky::pripoj(char druh, T hodnota) {
+    char* p = misto(1 + sizeof hodnota);
+    *p = druh;
+    std::memcpy(p + 1, &hodnota, sizeof hodnota);
+}
+
+// Lengths in 7-bit groups, the low first: short texts take one byte for it.
+void Radky::pripojbajty(char druh, const char* data, qsizetype delka) {
+    char hlava[11];
+    int n = 0;
+    hlava[n++] = druh;
+    auto zbyva = quint64(delka);
+    do {
+        char b = char(zbyva & 0x7f);
+        zbyva >>= 7;
+        if (zbyva)
+            b |= char(0x80);
+        hlava[n++] = b;
+    } while (zbyva);
+    char* p = misto(n + delka);
+    std::memcpy(p, hlava, n);
+    std::memcpy(p + n, data, delka);
+}
+
+void Radky::pridej(const QSqlQuery& q, int sloupcu) {
+    m_zacatky.append(m_velikost);
+    for (int c = 0; c < sloupcu; ++c) {
+        const QVariant v = q.value(c);
+        const int typ = v.typeId();
+        if (v.isNull()) {
+            pripoj<qint32>(prazdna, typ);
+            continue;
+        }
+        switch (typ) {
+        case QMetaType::Int:
+            pripoj<qint32>(cele32, v.toInt());
+            continue;
+        case QMetaType::LongLong:
+            pripoj<qint64>(cele64, v.toLongLong());
+            continue;
+        case QMetaType::Double:
+            pripoj<double>(desetinne, v.toDouble());
+            continue;
+        case QMetaType::QString: {
+            // Encoded into a buffer kept from row to row, without a text of its own per value.
+            const QString& t = *static_cast<const QString*>(v.constData());
+            m_pomocny.resize(3 * t.size() + 1);
+            char* konec = m_kodovac.appendToBuffer(m_pomocny.data(), t);
+            pripojbajty(text, m_pomocny.constData(), konec - m_pomocny.constData());
+            continue;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+            pripojbajty(bajty, b.constData(), b.size());
+            continue;
+        }
+        case QMetaType::QDateTime: {
+            // By its date and time of day, as the driver makes it: no time zone is looked up twice.
+            const QDateTime d = v.toDateTime();
+            if (d.isValid() && d.timeSpec() == Qt::LocalTime) {
+                pripoj<qint64>(datumcas, d.date().toJulianDay());
+                const qint32 ms = d.time().msecsSinceStartOfDay();
+                std::memcpy(misto(sizeof ms), &ms, sizeof ms);
+                continue;
+            }
+            break;
+        }
+        case QMetaType::QDate:
+            if (v.toDate().isValid()) {
+                pripoj<qint64>(datum, v.toDate().toJulianDay());
+                continue;
+            }
+            break;
+        case QMetaType::Bool:
+            pripoj<char>(logicka, char(v.toBool()));
+            continue;
+        default:
+            break;
+        }
+        pripoj<qint32>(jina, qint32(m_ostatni.size()));
+        m_ostatni.append(v);
+    }
+}
+void Radky::vycisti() {
+    std::free(m_data);
+    m_data = nullptr;
+    m_velikost = m_kapacita = 0;
+    m_pomocny = QByteArray();
+    m_zacatky = QList<qint64>();
+    m_ostatni = QList<QVariant>();
+}
+
+void Radky::dokonci() {
+    m_pomocny = QByteArray();
+    if (m_kapacita > m_velikost && m_velikost > 0)
+        if (auto* mensi = static_cast<char*>(std::realloc(m_data, size_t(m_velikost)))) {
+            m_data = mensi;
+            m_kapacita = m_velikost;
+        }
+    m_zacatky.squeeze();
+    m_ostatni.squeeze();
+}
+
+QVariant Radky::hodnota(int radek, int sloupec) const {
+    if (radek < 0 || radek >= m_zacatky.size() || sloupec < 0)
+        return {};
+    const char* p = m_data + m_zacatky[radek];
+    const char* konec = m_data + (radek + 1 < m_zacatky.size() ? m_zacatky[radek + 1] : m_velikost);
+    for (int c = 0; p < konec; ++c) {
+        const char druh = *p++;
+        const bool tento = c == sloupec;
+        switch (druh) {
+        case prazdna: {
+            const auto typ = precti<qint32>(p);
+            if (tento)
+                return QVariant(QMetaType(typ));
+            break;
+        }
+        case cele32: {
+            const auto x = precti<qint32>(p);
+            if (tento)
+                return QVariant(int(x));
+            break;
+        }
+        case cele64: {
+            const auto x = precti<qint64>(p);
+            if (tento)
+                return QVariant(qlonglong(x));
+            break;
+        }
+        case desetinne: {
+            const auto x = precti<double>(p);
+            if (tento)
+                return QVariant(x);
+            break;
+        }
+        case text:
+        case bajty: {
+            const auto delka = qsizetype(prectidelku(p));
+            const char* zacatek = p;
+            p += delka;
+            if (tento)
+                return druh == text ? QVariant(QString::fromUtf8(zacatek, delka))
+                                    : QVariant(QByteArray(zacatek, delka));
+            break;
+        }
+        case datumcas: {
+            const auto den = precti<qint64>(p);
+            const auto ms = precti<qint32>(p);
+            if (tento)
+                return QVariant(QDateTime(QDate::fromJulianDay(den), QTime::fromMSecsSinceStartOfDay(ms)));
+            break;
+        }
+        case datum: {
+            const auto x = precti<qint64>(p);
+            if (tento)
+                return QVariant(QDate::fromJulianDay(x));
+            break;
+        }
+        case logicka: {
+            const bool x = *p++ != 0;
+            if (tento)
+                return QVariant(x);
+            break;
+        }
+        default: {
+            const auto i = precti<qint32>(p);
+            if (tento)
+                return m_ostatni.value(i);
+            break;
+        }
+        }
+    }
+    return {};
+}

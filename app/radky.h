@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QStringEncoder>
+#include <QVariant>
+
+class QSqlQuery;
+
+// The rows of a list packed into one block of bytes: a few bytes per number, text as UTF-8. A large folder's
+// rows as separate values would take several times the room; a value is unpacked only when it is read, and
+// it comes back of the same type (and the same null) as the statement gave it.
+class Radky {
+public:
+    Radky() = default;
+    ~Radky();
+    Radky(Radky&& jine) noexcept;
+    Radky& operator=(Radky&& jine) noexcept;
+    Radky(const Radky&) = delete;
+    Radky& operator=(const Radky&) = delete;
+
+    // Appends the current row of q, its first sloupcu fields.
+    void pridej(const QSqlQuery& q, int sloupcu);
+    void vycisti();
+    // Gives back the room the growing block kept in reserve.
+    void dokonci();
+
+    int pocet() const { return int(m_zacatky.size()); }
+    QVariant hodnota(int radek, int sloupec) const;
+
+private:
+    char* misto(qsizetype bajtu);
+    template <class T> void pripoj(char druh, T hodnota);
+    void pripojbajty(char druh, const char* data, qsizetype delka);
+
+    // One block grown by realloc, which moves a large block by remapping it rather than copying.
+    char* m_data = nullptr;
+    qsizetype m_velikost = 0;
+    qsizetype m_kapacita = 0;
+    QByteArray m_pomocny;
+    QStringEncoder m_kodovac{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QList<qint64> m_zacatky;
+    // Values of a type packed by no rule of its own.
+    QList<QVariant> m_ostatni;
+};
