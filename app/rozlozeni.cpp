@@ -39,7 +39,7 @@ void Trozlozeni::nacti(const QString& cesta) {
     constexpr qint64 nejvetsi = 4 * 1024 * 1024;
     if (!QFileInfo(cesta).isFile() || QFileInfo(cesta).size() > nejvetsi || !soubor.open(QIODevice::ReadOnly))
         return;
-    nactidata(soubor.read(nejvetsi));
+    nactidata(soubor.read(soubor.size()));
 }
 
 void Trozlozeni::nactidata(const QByteArray& data) {

@@ -126,7 +126,7 @@ QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane) {
                                    "not read.")
                         .arg(QDir::toNativeSeparators(udlfile))
                         .arg(soubor.size()));
-    const QByteArray bajty = soubor.read(nejvetsikonfigurace + 1);
+    const QByteArray bajty = soubor.read(soubor.size() + 1);
     if (soubor.error() != QFileDevice::NoError)
         throw Chyba(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(udlfile), soubor.errorString()));
     const QStringList radky = radkytextu(dekodujtext(bajty));

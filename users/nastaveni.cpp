@@ -20,7 +20,8 @@ std::optional<QByteArray> obsah(const QString& cesta) {
     QFile soubor(cesta);
     if (!soubor.open(QIODevice::ReadOnly) || soubor.size() > nejvetsikonfigurace)
         return std::nullopt;
-    QByteArray data = soubor.read(nejvetsikonfigurace + 1);
+    // Room for what the file holds, not for the largest file allowed: this runs at every start.
+    QByteArray data = soubor.read(soubor.size() + 1);
     if (soubor.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;
