@@ -6,6 +6,7 @@
 #include "db/transakce.h"
 #include "store/uloziste.h"
 #include "store/velikost.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
 
@@ -17,14 +18,7 @@
 
 #include <memory>
 
-namespace {
-
-bool zapis(const QString& cesta, const QByteArray& obsah) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size();
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestUloziste : public QObject {
     Q_OBJECT
