@@ -68,7 +68,11 @@ private Q_SLOTS:
         QTest::newRow("93") << 93 << "Databáze nevrátila číslo nově přidaného souboru.";
         QTest::newRow("94") << 94 << "%1 – %2 z %3, %4/s";
         QTest::newRow("96") << 96 << "Právě probíhá přenos souboru. Chcete ho zrušit a zavřít program?";
-        QTest::newRow("97 past the end") << 97 << "";
+        QTest::newRow("97")
+            << 97
+            << "Soubor byl mezitím v databázi odstraněn nebo nahrazen jiným, změny do něj nelze "
+               "uložit. Chcete změněnou kopii uložit jinam?";
+        QTest::newRow("98 past the end") << 98 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -97,7 +101,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 97);
+        QCOMPARE(Tdm::pocetZprav, 98);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -110,7 +114,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("97") << 97;
+        QTest::newRow("98") << 98;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
