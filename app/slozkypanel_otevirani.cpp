@@ -24,11 +24,6 @@ namespace {
 // another process (an instance already running) and says nothing about when the editing ends.
 constexpr qint64 predani = 2000;
 
-QString textnahrazen() {
-    return QStringLiteral("Soubor byl mezitím v databázi odstraněn nebo nahrazen jiným, změny do něj nelze "
-                          "uložit. Chcete změněnou kopii uložit jinam?");
-}
-
 } // namespace
 
 Otevrenekopie* Tslozkypanel::kopie() {
@@ -165,7 +160,7 @@ bool Tslozkypanel::zapiskopii(int klic) {
     }
     if (zmena.zapsano)
         return true;
-    if (Hlaseni::show(textnahrazen(), message(3), Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
+    if (Hlaseni::show(message(97), message(3), Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
         const QString cil = vyberulozeni(bezpecnynazev(k.nazevsouboru));
         if (!cil.isEmpty())
             ulozkopiijako(k.cesta, cil);

@@ -7,7 +7,10 @@
 #include "store/slozky.h"
 #include "store/ukladani.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 Zmena Uloziste::pridejslozku(const QString& nazev, const QString& vytvoril) {
     ::pridejslozku(m_spojeni, nazev, vytvoril);
@@ -20,9 +23,22 @@ Zmena Uloziste::pridejsoubory(qint64 idslozky, const QStringList& cesty, const Q
                               const std::optional<QString>& prava, const Krok& krok, const Prubeh& prubeh) {
     Zmena z;
     z.idslozky = idslozky;
+    qint64 celkem = 0;
+    for (const QString& cesta : cesty)
+        celkem += QFileInfo(cesta).size();
+    qint64 predtim = 0;
     for (const QString& cesta : cesty) {
         if (krok)
             krok(cesta);
+        qint64 tento = 0;
+        Prubeh souhrn;
+        if (prubeh)
+            souhrn = [&](qint64 hotovo, qint64) {
+                tento = hotovo;
+                // A file that grew since the sizes were taken must not run the bar past its end.
+                celkem = std::max(celkem, predtim + hotovo);
+                prubeh(predtim + hotovo, celkem);
+            };
         Novysoubor novy;
         novy.idslozky = idslozky;
         novy.cesta = cesta;
@@ -32,10 +48,11 @@ Zmena Uloziste::pridejsoubory(qint64 idslozky, const QStringList& cesty, const Q
         qint64 id = 0;
         vratmisto([&] {
             Transakce t(m_spojeni);
-            id = vlozsoubor(m_spojeni, novy, prubeh);
+            id = vlozsoubor(m_spojeni, novy, souhrn);
             prepocitejslozku(idslozky);
             t.potvrd();
         });
+        predtim += tento;
         z.soubory.append(id);
     }
     if (cesty.isEmpty())

@@ -47,7 +47,8 @@ public:
     using Krok = std::function<void(const QString& cesta)>;
     // Stores the files into the folder in the order given, each as one unit with the folder's size
     // recomputed. prava is the rights string of the new rows (none leaves the column NULL). A failing file
-    // stops the rest; the files stored before it stay.
+    // stops the rest; the files stored before it stay. prubeh counts the bytes of the whole batch, so one
+    // bar goes once from empty to full however many files there are.
     Zmena pridejsoubory(qint64 idslozky, const QStringList& cesty, const QString& nahral,
                         const std::optional<QString>& prava, const Krok& krok = {},
                         const Prubeh& prubeh = {});

@@ -18,22 +18,8 @@ namespace {
 
 const QByteArray otazka = "otázka: Existuje nová verze programu. Zkušební vydání Chcete ji nainstalovat?\n";
 
-struct Vysledek {
-    int kod = -1;
-    QByteArray vystup;
-    QByteArray chyby;
-};
-
-Vysledek spustnastroj(const QStringList& argumenty) {
-    QProcess p;
-    p.start(QStringLiteral(QVL_RELEASE_PROGRAM), argumenty);
-    Vysledek v;
-    if (!p.waitForFinished(60000))
-        return v;
-    v.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    v.vystup = p.readAllStandardOutput();
-    v.chyby = p.readAllStandardError();
-    return v;
+Beh spustnastroj(const QStringList& argumenty) {
+    return spustprogram(QStringLiteral(QVL_RELEASE_PROGRAM), argumenty);
 }
 
 } // namespace
@@ -61,9 +47,9 @@ private Q_SLOTS:
         QVERIFY(zapissoubor(cesta("vydani/qvla"), novy, 0755));
         QVERIFY(zapissoubor(cesta("vydani/lng/novy.lng"), "[LANGUAGE_FILE]\r\n"));
 
-        const Vysledek klic = spustnastroj({"keygen", cesta("tajny.klic")});
+        const Beh klic = spustnastroj({"keygen", cesta("tajny.klic")});
         QCOMPARE(klic.kod, 0);
-        const Vysledek vydani =
+        const Beh vydani =
             spustnastroj({"sign", "--key", cesta("tajny.klic"), "--version", "9.00.00.00", "--sequence", "1",
                           "--expires", "2099-12-31", "--description", "Zkušební vydání", "--files",
                           cesta("vydani"), "--out", cesta("server")});

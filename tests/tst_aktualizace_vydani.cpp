@@ -21,22 +21,8 @@ QString nastroj() {
     return QDir(QCoreApplication::applicationDirPath()).filePath("../qvl-release");
 }
 
-struct Vysledek {
-    int kod = -1;
-    QByteArray vystup;
-    QByteArray chyby;
-};
-
-Vysledek spustnastroj(const QStringList& argumenty) {
-    QProcess p;
-    p.start(nastroj(), argumenty);
-    Vysledek v;
-    if (!p.waitForFinished(60000))
-        return v;
-    v.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    v.vystup = p.readAllStandardOutput();
-    v.chyby = p.readAllStandardError();
-    return v;
+Beh spustnastroj(const QStringList& argumenty) {
+    return spustprogram(nastroj(), argumenty);
 }
 
 } // namespace
@@ -78,7 +64,7 @@ private Q_SLOTS:
     void cleanup() { delete m_dir; }
 
     void keygenWritesOwnerOnlyKeyOnce() {
-        const Vysledek prvni = spustnastroj({"keygen", cesta("tajny.klic")});
+        const Beh prvni = spustnastroj({"keygen", cesta("tajny.klic")});
         QCOMPARE(prvni.kod, 0);
         QCOMPARE(QByteArray::fromBase64(prvni.vystup.trimmed()).size(), 32);
         QCOMPARE(rezimsouboru(cesta("tajny.klic")), 0600);
@@ -87,7 +73,7 @@ private Q_SLOTS:
         const QByteArray obsah = klic.readAll();
         QCOMPARE(QByteArray::fromBase64(obsah.trimmed()).size(), 64);
 
-        const Vysledek druhy = spustnastroj({"keygen", cesta("tajny.klic")});
+        const Beh druhy = spustnastroj({"keygen", cesta("tajny.klic")});
         QCOMPARE(druhy.kod, 1);
         klic.seek(0);
         QCOMPARE(klic.readAll(), obsah);
@@ -95,9 +81,9 @@ private Q_SLOTS:
 
     // What the tool publishes, a plain file server hands to the program, which believes and installs it.
     void signedReleaseInstalls() {
-        const Vysledek klic = spustnastroj({"keygen", cesta("tajny.klic")});
+        const Beh klic = spustnastroj({"keygen", cesta("tajny.klic")});
         QCOMPARE(klic.kod, 0);
-        const Vysledek vydani = spustnastroj(podepis("1.02.03.04", "2099-12-31"));
+        const Beh vydani = spustnastroj(podepis("1.02.03.04", "2099-12-31"));
         QVERIFY2(vydani.kod == 0, vydani.chyby.constData());
         QCOMPARE(QDir(cesta("server/data/qvl")).entryList(QDir::Files, QDir::Name),
                  (QStringList{"a.dll", "qvla", "qvla.php", "qvla.php.sig"}));
@@ -148,14 +134,14 @@ private Q_SLOTS:
         QCOMPARE(spustnastroj({"keygen", cesta("tajny.klic")}).kod, 0);
         if (!odebrat.isEmpty())
             QVERIFY(QFile::remove(cesta(odebrat)));
-        const Vysledek v = spustnastroj(podepis(verze, konec));
+        const Beh v = spustnastroj(podepis(verze, konec));
         QCOMPARE(v.kod, 1);
         QVERIFY2(v.chyby.contains(chyba), v.chyby.constData());
         QVERIFY(!QFile::exists(cesta("server")));
     }
 
     void usageOnUnknownArguments() {
-        const Vysledek v = spustnastroj({"sign", "--key", cesta("tajny.klic"), "--verze", "1.02.03.04"});
+        const Beh v = spustnastroj({"sign", "--key", cesta("tajny.klic"), "--verze", "1.02.03.04"});
         QCOMPARE(v.kod, 2);
         QVERIFY(v.chyby.startsWith("usage: qvl-release keygen SECRET_KEY_FILE\n"));
     }

@@ -214,9 +214,8 @@ private Q_SLOTS:
             << "pg"
             << "Provider=PostgreSQL;Data Source=127.0.0.1:<port>;User ID=qvl" << false << "ConnectionError";
         // The test server lets every known login in without a password: an unknown login is its refusal.
-        QTest::newRow("refused login")
-            << "pg"
-            << "<pg>;Password=spatne" << false << "ConnectionError";
+        QTest::newRow("refused login") << "pg"
+                                       << "<pg>;Password=spatne" << false << "ConnectionError";
         QTest::newRow("silent server")
             << ""
             << "Provider=PostgreSQL;Data Source=127.0.0.1:<tichy>;User ID=qvl;Password=x;Connect Timeout=2"

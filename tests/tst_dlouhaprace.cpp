@@ -11,6 +11,7 @@
 #include "store/uloziste.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
 #include "util/tempadresar.h"
@@ -44,16 +45,6 @@ QByteArray vzorek(qint64 delka, char zacatek) {
     for (qint64 i = 0; i < delka; ++i)
         data[i] = char(zacatek + (i / 4093) + (i % 251));
     return data;
-}
-
-bool zapis(const QString& cesta, const QByteArray& data) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-QByteArray precti(const QString& cesta) {
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 qint64 pocet(Connection1& c, const QString& prikaz) {

@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "store/pridavani.h"
 #include "store/uloziste.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
 
@@ -17,11 +18,6 @@
 #include <memory>
 
 namespace {
-
-bool zapis(const QString& cesta, const QByteArray& obsah) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(obsah) == obsah.size();
-}
 
 const char* nazevzapisu(Zapis z) {
     switch (z) {
@@ -70,7 +66,8 @@ bool TestDvePracoviste::pripoj(const QString& stroj) {
     const QString nazev = pg ? testfixture::uniqueDatabaseName("dvepracoviste") : QStringLiteral("qvl");
     try {
         Connection1 c;
-        c.open(pg ? testfixture::pgConnectionString() : testfixture::sqliteConnectionString(m_slozka->path()));
+        c.open(pg ? testfixture::pgConnectionString()
+                  : testfixture::sqliteConnectionString(m_slozka->path()));
         c.sessionSetup();
         vytvordb(c, nazev, m_slozka->path());
         if (pg)
@@ -194,7 +191,8 @@ void TestDvePracoviste::poradi() {
             if (volba == QLatin1String("obe"))
                 u.pridejvedle(k, nazevkopie(k.nazevsouboru, "kopie"), QString(kdo));
             else if (volba == QLatin1String("prepsat"))
-                QCOMPARE(u.zapiszpet(k, QString(kdo), QDateTime::currentDateTime(), true).zapis, Zapis::zapsano);
+                QCOMPARE(u.zapiszpet(k, QString(kdo), QDateTime::currentDateTime(), true).zapis,
+                         Zapis::zapsano);
         }
     }
     QCOMPARE(zjisteno.join(u' '), vysledky);

@@ -1,3 +1,4 @@
+#include "support/soubory.h"
 #include "util/inihodnoty.h"
 
 #include <QFile>
@@ -12,11 +13,6 @@ QByteArray vsechnybajty() {
     for (int i = 0; i < 256; ++i)
         b.append(char(i));
     return b;
-}
-
-QByteArray precti(const QString& cesta) {
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

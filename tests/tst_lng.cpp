@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
 
 #include <QAbstractButton>
@@ -38,11 +39,6 @@ namespace {
 
 QString lng(const QString& jmeno) {
     return QStringLiteral(QVL_TEST_DATA "/lng/") + jmeno;
-}
-
-bool zapis(const QString& cesta, const QByteArray& data) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 // The column of a grid that shows a field.
@@ -284,7 +280,7 @@ private Q_SLOTS:
         QTest::newRow("empty translation: design")
             << "anglictina.lng" << 9 << "Databáze neexistuje a nepodařilo se ji vytvořit automaticky.";
         QTest::newRow("55 stays empty") << "anglictina.lng" << 55 << "";
-        QTest::newRow("97 past the end") << "anglictina.lng" << 97 << "";
+        QTest::newRow("98 past the end") << "anglictina.lng" << 98 << "";
         QTest::newRow("negative") << "anglictina.lng" << -1 << "";
         QTest::newRow("UTF-16 umlaut") << "nemcina_utf16.lng" << 15 << "Kein Ordner ausgewählt.";
         QTest::newRow("UTF-16 symbol") << "nemcina_utf16.lng" << 2 << "Warnung ⚠";

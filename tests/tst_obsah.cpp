@@ -41,13 +41,17 @@ class TestObsah : public QObject {
         static const auto lite = vytvordialekt(Stroj::SQLite, {});
         return nazev == "pg" ? *pg : *lite;
     }
-    static void ulozobsah(QSqlDatabase& db, const Dialekt& d, qint64 id, QIODevice& zdroj, const Prubeh& p = {}) {
+    static void ulozobsah(QSqlDatabase& db, const Dialekt& d, qint64 id, QIODevice& zdroj,
+                          const Prubeh& p = {}) {
         d.ulozobsah(db, id, zdroj, p);
     }
-    static void nactiobsah(QSqlDatabase& db, const Dialekt& d, qint64 id, QIODevice& cil, const Prubeh& p = {}) {
+    static void nactiobsah(QSqlDatabase& db, const Dialekt& d, qint64 id, QIODevice& cil,
+                           const Prubeh& p = {}) {
         d.nactiobsah(db, id, cil, p);
     }
-    static qint64 velikostobsahu(QSqlDatabase& db, const Dialekt& d, qint64 id) { return d.velikostobsahu(db, id); }
+    static qint64 velikostobsahu(QSqlDatabase& db, const Dialekt& d, qint64 id) {
+        return d.velikostobsahu(db, id);
+    }
 
     // Connection n of an engine (two per engine, to see what another workstation sees).
     QSqlDatabase spojeni(const QString& nazev, int n = 1) { return QSqlDatabase::database(jmeno(nazev, n)); }

@@ -9,7 +9,9 @@
 #include "store/uloziste.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
+#include "support/zaznamy.h"
 #include "users/tuzivatel.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
@@ -38,16 +40,6 @@ QTemporaryDir* prostredi = nullptr;
 
 QString handlerslozka() {
     return QDir(prostredi->path()).filePath("handler");
-}
-
-bool zapis(const QString& cesta, const QByteArray& data) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-QByteArray precti(const QString& cesta) {
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void instrukce(const QString& co) {
@@ -79,14 +71,6 @@ int pocetzprav(const QString& text, const QString& caption, Hlaseni::Druh druh) 
         if (z.text == text && z.caption == caption && z.druh == druh)
             ++pocet;
     return pocet;
-}
-
-QList<Hlaseni::Zaznam> chyby() {
-    QList<Hlaseni::Zaznam> vysledek;
-    for (const auto& z : Hlaseni::zaznamy())
-        if (z.druh == Hlaseni::Druh::chyba)
-            vysledek << z;
-    return vysledek;
 }
 
 // The texts of the boxes shown, for failure messages.
@@ -241,6 +225,22 @@ class TestOtevirani : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(o.okno()))
 
 #define OTEVRI(o) QVERIFY2(o.klikni("otevritsoubora"), qPrintable(o.chyba()))
+
+    // This workstation stores "sdílený.txt" a minute ago, opens it and changes its copy: the start of every
+    // case where another workstation acts on the same file meanwhile.
+    static void upravsdileny(Okno& o, qint64& id, QString& kopie) {
+        id = o.soubor("sdílený.txt", "první verze", QDateTime::currentDateTime().addSecs(-60));
+        QVERIFY(id > 0);
+        OTEVRI(o);
+        QCOMPARE(o.radkubaru(), 1);
+        kopie = cesty().value(0);
+        {
+            QFile f(kopie);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(" upravená");
+        }
+        QTRY_COMPARE(o.stavradku("sdílený.txt"), QString("změněno"));
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -674,17 +674,11 @@ private Q_SLOTS:
     void nahrazenysoubor() {
         QFETCH(QString, novynazev);
         OKNO(o);
-        const qint64 id = o.soubor("sdílený.txt", "první verze", QDateTime::currentDateTime().addSecs(-60));
-        QVERIFY(id > 0);
-        OTEVRI(o);
-        QCOMPARE(o.radkubaru(), 1);
-        const QString kopie = cesty().value(0);
-        {
-            QFile f(kopie);
-            QVERIFY(f.open(QIODevice::Append));
-            f.write(" upravená");
-        }
-        QTRY_COMPARE(o.stavradku("sdílený.txt"), QString("změněno"));
+        qint64 id = 0;
+        QString kopie;
+        upravsdileny(o, id, kopie);
+        if (QTest::currentTestFailed())
+            return;
 
         // The second workstation deletes the file through its store, which sets the key counter back, and
         // adds another.
@@ -711,7 +705,9 @@ private Q_SLOTS:
         QVERIFY2(chyby().isEmpty(), qPrintable(chyby().value(0).text));
         QCOMPARE(pocetzprav(message(13), message(0), Hlaseni::Druh::otazka), 1);
         QCOMPARE(Hlaseni::zaznamy().size(), 2);
-        QVERIFY(Hlaseni::zaznamy().at(1).text.contains("nahrazen"));
+        QCOMPARE(Hlaseni::zaznamy().at(1).text,
+                 QString("Soubor byl mezitím v databázi odstraněn nebo nahrazen jiným, změny do něj nelze "
+                         "uložit. Chcete změněnou kopii uložit jinam?"));
         QCOMPARE(Hlaseni::zaznamy().at(1).druh, Hlaseni::Druh::otazka);
 
         QCOMPARE(o.obsah(id), QByteArray("cizí soubor"));
@@ -742,17 +738,11 @@ private Q_SLOTS:
         QFETCH(QString, soubory);
         QFETCH(int, vbaru);
         OKNO(o);
-        const qint64 id = o.soubor("sdílený.txt", "první verze", QDateTime::currentDateTime().addSecs(-60));
-        QVERIFY(id > 0);
-        OTEVRI(o);
-        QCOMPARE(o.radkubaru(), 1);
-        const QString kopie = cesty().value(0);
-        {
-            QFile f(kopie);
-            QVERIFY(f.open(QIODevice::Append));
-            f.write(" upravená");
-        }
-        QTRY_COMPARE(o.stavradku("sdílený.txt"), QString("změněno"));
+        qint64 id = 0;
+        QString kopie;
+        upravsdileny(o, id, kopie);
+        if (QTest::currentTestFailed())
+            return;
 
         // The second workstation writes its own version back meanwhile.
         {

@@ -182,11 +182,13 @@ void TestPlnyDisk::operace() {
     // Nothing half-stored: the database whole, its one file as it was, no content without its row.
     QCOMPARE(hodnota("pragma integrity_check").toString(), QString("ok"));
     QCOMPARE(hodnota("select count(*) from soubory").toInt(), 1);
-    QCOMPARE(hodnota("select count(*) from soubory_obsah where idsouboru<>" + QString::number(id)).toInt(), 0);
+    QCOMPARE(hodnota("select count(*) from soubory_obsah where idsouboru<>" + QString::number(id)).toInt(),
+             0);
     QVERIFY(otiskobsahu(*m_spojeni, id) == otiskmaly);
     // The old settings and connection files, whole; no temporary file left beside them.
     QCOMPARE(nastaveni(), stare);
-    QCOMPARE(bezkoncuradku(getconnectionstringfromudl(QDir(m_program).filePath(sdlsoubor), true)), starespojeni);
+    QCOMPARE(bezkoncuradku(getconnectionstringfromudl(QDir(m_program).filePath(sdlsoubor), true)),
+             starespojeni);
     QCOMPARE(getconnectionstringfromudl(QDir(m_program).filePath(udlsoubor), false), starespojeni);
     QCOMPARE(QDir(m_program).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")),
              QStringList());
@@ -200,7 +202,8 @@ void TestPlnyDisk::operace() {
     QCOMPARE(nastaveni(), nove);
     QVERIFY(zapissdl(m_program, novespojeni));
     QVERIFY(zapisudl(m_program, novespojeni));
-    QCOMPARE(bezkoncuradku(getconnectionstringfromudl(QDir(m_program).filePath(sdlsoubor), true)), novespojeni);
+    QCOMPARE(bezkoncuradku(getconnectionstringfromudl(QDir(m_program).filePath(sdlsoubor), true)),
+             novespojeni);
     const QString stredni = m_koren.filePath("stredni.bin");
     QVERIFY(zapis(stredni, 1024 * 1024, 3));
     const qint64 dalsi = u.pridejsoubory(1, {stredni}, "admin", std::nullopt).soubory.constFirst();

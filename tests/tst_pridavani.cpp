@@ -10,7 +10,9 @@
 #include "store/velikost.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
+#include "support/zaznamy.h"
 #include "users/tuzivatel.h"
 
 #include <QAction>
@@ -32,18 +34,6 @@
 using testfixture::Okno;
 
 namespace {
-
-bool zapis(const QString& cesta, const QByteArray& obsah) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size();
-}
-
-QByteArray nahodna(qint64 delka) {
-    QByteArray b(delka, Qt::Uninitialized);
-    for (qint64 i = 0; i < delka; ++i)
-        b[i] = char(QRandomGenerator::global()->bounded(256));
-    return b;
-}
 
 // A stored file as the tests look at it.
 struct Radek {
@@ -107,14 +97,6 @@ int pocetzprav(int n, int caption, Hlaseni::Druh druh) {
         if (z.text == message(n) && z.caption == message(caption) && z.druh == druh)
             ++pocet;
     return pocet;
-}
-
-QList<Hlaseni::Zaznam> chyby() {
-    QList<Hlaseni::Zaznam> vysledek;
-    for (const auto& z : Hlaseni::zaznamy())
-        if (z.druh == Hlaseni::Druh::chyba)
-            vysledek << z;
-    return vysledek;
 }
 
 QString textsouboru(const QString& nazev) {

@@ -2,6 +2,7 @@
 // a tree and running it again, exporting with the stored times, finding across folders, verifying contents,
 // copying a registry between the engines, the PIN of --user, and the exit status with its message.
 #include "db/Connection1.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
 #include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
@@ -50,12 +51,6 @@ Beh spust(const QStringList& argumenty, const QByteArray& vstup = {}) {
     b.out = QString::fromUtf8(p.readAllStandardOutput());
     b.err = QString::fromUtf8(p.readAllStandardError());
     return b;
-}
-
-bool zapis(const QString& cesta, const QByteArray& obsah) {
-    QDir().mkpath(QFileInfo(cesta).absolutePath());
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size();
 }
 
 // A file of velikost bytes that differ from chunk to chunk, written a mebibyte at a time.

@@ -9,7 +9,9 @@
 #include "store/uloziste.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
+#include "support/zaznamy.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
 
@@ -35,31 +37,6 @@
 #include <memory>
 
 namespace {
-
-bool zapis(const QString& cesta, const QByteArray& data) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-QByteArray precti(const QString& cesta) {
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray nahodna(qint64 delka) {
-    QByteArray data(delka, Qt::Uninitialized);
-    for (qint64 i = 0; i < delka; ++i)
-        data[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return data;
-}
-
-QList<Hlaseni::Zaznam> chyby() {
-    QList<Hlaseni::Zaznam> vysledek;
-    for (const auto& z : Hlaseni::zaznamy())
-        if (z.druh == Hlaseni::Druh::chyba)
-            vysledek << z;
-    return vysledek;
-}
 
 bool uvnitr(const QString& cesta, const QString& slozka) {
     const QString c = QFileInfo(cesta).absoluteFilePath();

@@ -6,10 +6,12 @@
 #include "db/transakce.h"
 #include "store/uloziste.h"
 #include "store/velikost.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,14 +19,7 @@
 
 #include <memory>
 
-namespace {
-
-bool zapis(const QString& cesta, const QByteArray& obsah) {
-    QFile f(cesta);
-    return f.open(QIODevice::WriteOnly) && f.write(obsah) == obsah.size();
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestUloziste : public QObject {
     Q_OBJECT
@@ -42,6 +37,8 @@ private Q_SLOTS:
     void slozkaJakoCelek();
     void pripojenaTransakce_data() { testfixture::stroje(); }
     void pripojenaTransakce();
+    void prubehdavky_data() { testfixture::stroje(); }
+    void prubehdavky();
 
 private:
     // A fresh database of the engine on the test's connection.
@@ -240,6 +237,30 @@ void TestUloziste::zmeny() {
     QCOMPARE(pocet("select count(*) from slozky"), 0);
     QCOMPARE(pocet("select count(*) from soubory"), 0);
     QCOMPARE(pocet("select count(*) from soubory_obsah"), 0);
+}
+
+// Adding several files is one progress: the bytes of the whole batch, counted on across the files.
+void TestUloziste::prubehdavky() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    QVERIFY(pripoj(stroj));
+    const qint64 idslozky = slozka("dávka");
+    QTemporaryDir vstupy;
+    const QList<QPair<const char*, qint64>> soubory = {
+        {"a.bin", 1536 * 1024}, {"prázdný.txt", 0}, {"b.bin", 2 * 1024 * 1024 + 1}};
+    QStringList cesty;
+    for (const auto& [nazev, velikost] : soubory) {
+        cesty << vstupy.filePath(nazev);
+        QVERIFY(zapis(cesty.last(), QByteArray(velikost, 'x')));
+    }
+    QStringList kroky;
+    m_uloziste->pridejsoubory(
+        idslozky, cesty, "admin", std::nullopt, [&](const QString& c) { kroky << QFileInfo(c).fileName(); },
+        [&](qint64 hotovo, qint64 celkem) { kroky << QString("%1/%2").arg(hotovo).arg(celkem); });
+    QCOMPARE(kroky.join(' '), QStringLiteral("a.bin 0/3670017 1048576/3670017 1572864/3670017 prázdný.txt "
+                                             "1572864/3670017 b.bin 1572864/3670017 2621440/3670017 "
+                                             "3670016/3670017 3670017/3670017"));
 }
 
 // A folder whose own row cannot be deleted keeps its files: the files and the folder go as one unit.

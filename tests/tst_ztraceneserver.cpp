@@ -145,7 +145,8 @@ void TestZtraceneServer::hranice() {
     auto priprav = [&] {
         if (operace == QLatin1String("pridani"))
             u.odstransouboryslozky(1);
-        else if (id == 0 || hodnota("select count(*) from soubory where id=" + QString::number(id)).toInt() == 0)
+        else if (id == 0 ||
+                 hodnota("select count(*) from soubory where id=" + QString::number(id)).toInt() == 0)
             id = u.pridejsoubory(1, {stary}, "admin", std::nullopt).soubory.constFirst();
         else if (otisk(id) != otiskstary) {
             Kopie k;
@@ -171,7 +172,8 @@ void TestZtraceneServer::hranice() {
     auto overstav = [&](bool novystav) -> QString {
         const int radku = hodnota("select count(*) from soubory").toInt();
         const int osirele =
-            hodnota("select count(*) from soubory_obsah where idsouboru not in (select id from soubory)").toInt();
+            hodnota("select count(*) from soubory_obsah where idsouboru not in (select id from soubory)")
+                .toInt();
         if (osirele != 0)
             return QString("%1 chunks without their row").arg(osirele);
         if (operace == QLatin1String("pridani"))
@@ -180,9 +182,11 @@ void TestZtraceneServer::hranice() {
                        ? QString()
                        : QString("%1 rows").arg(radku);
         if (operace == QLatin1String("zapiszpet"))
-            return radku == 1 && otisk(id) == (novystav ? otisknovy : otiskstary) ? QString() : QString("content");
+            return radku == 1 && otisk(id) == (novystav ? otisknovy : otiskstary) ? QString()
+                                                                                  : QString("content");
         // A delete whose housekeeping failed after the commit has still deleted the file whole.
-        return radku == 0 || (!novystav && radku == 1 && otisk(id) == otiskstary) ? QString() : QString("rows");
+        return radku == 0 || (!novystav && radku == 1 && otisk(id) == otiskstary) ? QString()
+                                                                                  : QString("rows");
     };
 
     // The boundaries of one undisturbed run.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -61,4 +62,16 @@ void ukoncivse(const QString& slozka) {
     for (const auto& [pid, exe] : procesy())
         if (exe.startsWith(koren))
             ::kill(pid, SIGKILL);
+}
+
+Beh spustprogram(const QString& program, const QStringList& argumenty) {
+    QProcess p;
+    p.start(program, argumenty);
+    Beh b;
+    if (!p.waitForFinished(60000))
+        return b;
+    b.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    b.vystup = p.readAllStandardOutput();
+    b.chyby = p.readAllStandardError();
+    return b;
 }

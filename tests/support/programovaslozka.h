@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Set-up of program folders for the update and installation tests: files with their permission bits,
 // and the programs running from a folder, which a test may have started only indirectly.
@@ -18,3 +19,11 @@ QByteArray ctisoubor(const QString& cesta);
 QList<int> procesyprogramu(const QString& program);
 // Ends every process whose program file lies below slozka with SIGKILL, so a failed test leaves none.
 void ukoncivse(const QString& slozka);
+
+// A program run to its end: its exit code (-1 when it crashed or did not end within a minute) and output.
+struct Beh {
+    int kod = -1;
+    QByteArray vystup;
+    QByteArray chyby;
+};
+Beh spustprogram(const QString& program, const QStringList& argumenty);
