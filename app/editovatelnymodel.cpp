@@ -1,11 +1,13 @@
 #include "app/editovatelnymodel.h"
 
+#include "app/radkypg.h"
 #include "store/slozky.h"
 #include "util/chyba.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 namespace {
 
@@ -41,8 +43,16 @@ void Teditovatelnymodel::nacti(QSqlQuery&& q) {
     }
     Radky radky;
     const int sloupcu = q.record().count();
-    while (q.next())
-        radky.pridej(q, sloupcu);
+    // PostgreSQL's values are packed from the text the server sent, without the driver's conversion.
+    std::optional<Radkypg> pg;
+    if (Radkypg::umi(q.driver()))
+        pg.emplace();
+    while (q.next()) {
+        if (pg)
+            pg->pridej(q, radky);
+        else
+            radky.pridej(q, sloupcu);
+    }
     if (q.lastError().isValid())
         throw Chyba(q.lastError().text());
     radky.dokonci();

@@ -103,64 +103,92 @@ void Radky::pripojbajty(char druh, const char* data, qsizetype delka) {
 }
 
 void Radky::pridej(const QSqlQuery& q, int sloupcu) {
-    m_zacatky.append(m_velikost);
-    for (int c = 0; c < sloupcu; ++c) {
-        const QVariant v = q.value(c);
-        const int typ = v.typeId();
-        if (v.isNull()) {
-            pripoj<qint32>(prazdna, typ);
-            continue;
-        }
-        switch (typ) {
-        case QMetaType::Int:
-            pripoj<qint32>(cele32, v.toInt());
-            continue;
-        case QMetaType::LongLong:
-            pripoj<qint64>(cele64, v.toLongLong());
-            continue;
-        case QMetaType::Double:
-            pripoj<double>(desetinne, v.toDouble());
-            continue;
-        case QMetaType::QString: {
-            // Encoded into a buffer kept from row to row, without a text of its own per value.
-            const QString& t = *static_cast<const QString*>(v.constData());
-            m_pomocny.resize(3 * t.size() + 1);
-            char* konec = m_kodovac.appendToBuffer(m_pomocny.data(), t);
-            pripojbajty(text, m_pomocny.constData(), konec - m_pomocny.constData());
-            continue;
-        }
-        case QMetaType::QByteArray: {
-            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-            pripojbajty(bajty, b.constData(), b.size());
-            continue;
-        }
-        case QMetaType::QDateTime: {
-            // By its date and time of day, as the driver makes it: no time zone is looked up twice.
-            const QDateTime d = v.toDateTime();
-            if (d.isValid() && d.timeSpec() == Qt::LocalTime) {
-                pripoj<qint64>(datumcas, d.date().toJulianDay());
-                const qint32 ms = d.time().msecsSinceStartOfDay();
-                std::memcpy(misto(sizeof ms), &ms, sizeof ms);
-                continue;
-            }
-            break;
-        }
-        case QMetaType::QDate:
-            if (v.toDate().isValid()) {
-                pripoj<qint64>(datum, v.toDate().toJulianDay());
-                continue;
-            }
-            break;
-        case QMetaType::Bool:
-            pripoj<char>(logicka, char(v.toBool()));
-            continue;
-        default:
-            break;
-        }
-        pripoj<qint32>(jina, qint32(m_ostatni.size()));
-        m_ostatni.append(v);
-    }
+    zacniradek();
+    for (int c = 0; c < sloupcu; ++c)
+        pridejhodnotu(q.value(c));
 }
+
+void Radky::pridejhodnotu(const QVariant& v) {
+    const int typ = v.typeId();
+    if (v.isNull()) {
+        pridejprazdnou(typ);
+        return;
+    }
+    switch (typ) {
+    case QMetaType::Int:
+        pridejcele(v.toInt());
+        return;
+    case QMetaType::LongLong:
+        pripoj<qint64>(cele64, v.toLongLong());
+        return;
+    case QMetaType::Double:
+        pridejdesetinne(v.toDouble());
+        return;
+    case QMetaType::QString: {
+        // Encoded into a buffer kept from row to row, without a text of its own per value.
+        const QString& t = *static_cast<const QString*>(v.constData());
+        m_pomocny.resize(3 * t.size() + 1);
+        char* konec = m_kodovac.appendToBuffer(m_pomocny.data(), t);
+        pridejtext(m_pomocny.constData(), konec - m_pomocny.constData());
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        pripojbajty(bajty, b.constData(), b.size());
+        return;
+    }
+    case QMetaType::QDateTime: {
+        // By its date and time of day, as the driver makes it: no time zone is looked up twice.
+        const QDateTime d = v.toDateTime();
+        if (d.isValid() && d.timeSpec() == Qt::LocalTime) {
+            pridejdatumcas(d.date().toJulianDay(), d.time().msecsSinceStartOfDay());
+            return;
+        }
+        break;
+    }
+    case QMetaType::QDate:
+        if (v.toDate().isValid()) {
+            pripoj<qint64>(datum, v.toDate().toJulianDay());
+            return;
+        }
+        break;
+    case QMetaType::Bool:
+        pridejlogickou(v.toBool());
+        return;
+    default:
+        break;
+    }
+    pripoj<qint32>(jina, qint32(m_ostatni.size()));
+    m_ostatni.append(v);
+}
+
+void Radky::pridejprazdnou(int typ) {
+    pripoj<qint32>(prazdna, typ);
+}
+
+void Radky::pridejcele(qint32 x) {
+    pripoj<qint32>(cele32, x);
+}
+
+void Radky::pridejdesetinne(double x) {
+    pripoj<double>(desetinne, x);
+}
+
+void Radky::pridejtext(const char* utf8, qsizetype delka) {
+    pripojbajty(text, utf8, delka);
+}
+
+void Radky::pridejdatumcas(qint64 den, qint32 ms) {
+    char* p = misto(1 + sizeof den + sizeof ms);
+    *p = datumcas;
+    std::memcpy(p + 1, &den, sizeof den);
+    std::memcpy(p + 1 + sizeof den, &ms, sizeof ms);
+}
+
+void Radky::pridejlogickou(bool x) {
+    pripoj<char>(logicka, char(x));
+}
+
 void Radky::vycisti() {
     std::free(m_data);
     m_data = nullptr;

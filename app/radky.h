@@ -21,6 +21,17 @@ public:
 
     // Appends the current row of q, its first sloupcu fields.
     void pridej(const QSqlQuery& q, int sloupcu);
+    // A row value by value, for a reader that has the values without QSqlQuery::value: each comes back
+    // from hodnota() as the QVariant it stands for (pridejtext: a QString, pridejdatumcas: a local
+    // QDateTime by its Julian day and milliseconds of the day).
+    void zacniradek() { m_zacatky.append(m_velikost); }
+    void pridejhodnotu(const QVariant& v);
+    void pridejprazdnou(int typ);
+    void pridejcele(qint32 x);
+    void pridejdesetinne(double x);
+    void pridejtext(const char* utf8, qsizetype delka);
+    void pridejdatumcas(qint64 den, qint32 ms);
+    void pridejlogickou(bool x);
     void vycisti();
     // Gives back the room the growing block kept in reserve.
     void dokonci();

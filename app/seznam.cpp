@@ -1,5 +1,6 @@
 #include "app/seznam.h"
 
+#include "app/radkypg.h"
 #include "db/Connection1.h"
 #include "util/chyba.h"
 
@@ -20,7 +21,9 @@ void Seznam::otevri(Connection1& spojeni, const QVariantMap& parametry) {
     QSqlQuery q(spojeni.db());
     // A driver that hands over the whole result at once (it knows its size) keeps it and converts a
     // value when it is shown; from any other the rows are read once, first to last, and kept packed.
-    q.setForwardOnly(!spojeni.db().driver()->hasFeature(QSqlDriver::QuerySize));
+    // PostgreSQL's rows are packed too, each as it arrives, so that the whole result is never held.
+    const QSqlDriver* ovladac = spojeni.db().driver();
+    q.setForwardOnly(!ovladac->hasFeature(QSqlDriver::QuerySize) || Radkypg::umi(ovladac));
     if (!q.prepare(m_prikaz))
         throw Chyba(q.lastError().text());
     for (auto it = parametry.cbegin(); it != parametry.cend(); ++it)

@@ -1,12 +1,19 @@
+#include "app/editovatelnymodel.h"
 #include "app/radky.h"
+#include "app/radkypg.h"
 #include "support/testfixture.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <ctime>
 
 // The packed rows of a list give back every value as the statement gave it: its type, its null, its text.
 class TestRadky : public QObject {
@@ -18,6 +25,9 @@ class TestRadky : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // Local time with a summer time, so that an hour that does not exist has a case of its own.
+        qputenv("TZ", "Europe/Prague");
+        tzset();
         QSqlDatabase lite = QSqlDatabase::addDatabase("QSQLITE", "radky_sqlite");
         lite.setDatabaseName(":memory:");
         QVERIFY(lite.open());
@@ -41,6 +51,15 @@ private Q_SLOTS:
         db.setUserName(pg.user);
         db.setDatabaseName(m_pgdatabaze);
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        for (const char* prikaz : {"create table hodnoty(id serial primary key, nazev varchar(4000), popis "
+                                   "text, nahrano timestamp, "
+                                   "velikost numeric(18,2), hotovo boolean)",
+                                   "insert into hodnoty(nazev,popis,nahrano,velikost,hotovo) values"
+                                   " ('Účetní závěrka', '', '2026-12-13 09:20:17.123', 1024, true),"
+                                   " ('', 'Příliš žluťoučký', '2026-02-28 23:05:00.25', -0.5, false),"
+                                   " (null, null, null, null, null)"})
+            QVERIFY2(q.exec(prikaz), qPrintable(q.lastError().text()));
     }
 
     void cleanupTestCase() {
@@ -137,6 +156,170 @@ private Q_SLOTS:
         }
         QVERIFY(!radky.hodnota(2, 0).isValid());
         QVERIFY(!radky.hodnota(0, 3).isValid());
+    }
+
+    // Rows on PostgreSQL are packed from the text the server sent; each value must come back as the
+    // driver gives it from the whole result (what the grid showed before), type, null and all.
+    void hodnotypg_data() {
+        QTest::addColumn<QString>("vyraz");
+        QTest::addColumn<QVariant>("ocekavana");
+        QTest::addColumn<QString>("text");
+        auto cas = [](int r, int m, int d, int h, int mi, int s, int ms) {
+            return QVariant(QDateTime(QDate(r, m, d), QTime(h, mi, s, ms)));
+        };
+        QTest::newRow("int4") << "(-2147483648)::int4" << QVariant(int(-2147483648LL)) << "-2147483648";
+        QTest::newRow("int2") << "7::int2" << QVariant(int(7)) << "7";
+        QTest::newRow("serial id") << "(select max(id) from hodnoty)" << QVariant(int(3)) << "3";
+        QTest::newRow("numeric") << "12.34::numeric(18,2)" << QVariant(12.34) << "12.34";
+        QTest::newRow("numeric whole") << "5::numeric(18,2)" << QVariant(5.0) << "5";
+        QTest::newRow("numeric negative") << "-0.07::numeric(18,2)" << QVariant(-0.07) << "-0.07";
+        QTest::newRow("numeric large")
+            << "9999999999999999.99::numeric(18,2)" << QVariant(9999999999999999.99) << "1e+16";
+        QTest::newRow("float8 exponent") << "1e300::float8" << QVariant(1e300) << "1e+300";
+        QTest::newRow("float4") << "0.1::float4" << QVariant(0.1) << "0.1";
+        QTest::newRow("varchar Czech")
+            << "'Žluťoučký kůň úpěl ďábelské ódy'::varchar(4000)"
+            << QVariant(QString("Žluťoučký kůň úpěl ďábelské ódy")) << "Žluťoučký kůň úpěl ďábelské ódy";
+        QTest::newRow("empty text") << "''::text" << QVariant(QString("")) << "";
+        QTest::newRow("bpchar") << "'ab'::char(4)" << QVariant(QString("ab  ")) << "ab  ";
+        QTest::newRow("text of a table") << "(select popis from hodnoty where id=2)"
+                                         << QVariant(QString("Příliš žluťoučký")) << "Příliš žluťoučký";
+        QTest::newRow("timestamp") << "timestamp '2026-12-13 09:20:17'" << cas(2026, 12, 13, 9, 20, 17, 0)
+                                   << "13.12.2026 9:20:17.000";
+        QTest::newRow("timestamp ms") << "timestamp '2026-12-13 09:20:17.123'"
+                                      << cas(2026, 12, 13, 9, 20, 17, 123) << "13.12.2026 9:20:17.123";
+        QTest::newRow("timestamp one digit") << "timestamp '2026-12-13 09:20:17.1'"
+                                             << cas(2026, 12, 13, 9, 20, 17, 100) << "13.12.2026 9:20:17.100";
+        QTest::newRow("timestamp rounds down")
+            << "timestamp '2026-12-13 09:20:17.123449'" << cas(2026, 12, 13, 9, 20, 17, 123)
+            << "13.12.2026 9:20:17.123";
+        QTest::newRow("timestamp rounds up") << "timestamp '2026-12-13 09:20:17.1235'"
+                                             << cas(2026, 12, 13, 9, 20, 17, 124) << "13.12.2026 9:20:17.124";
+        QTest::newRow("timestamp microseconds")
+            << "timestamp '2026-12-13 09:20:17.000501'" << cas(2026, 12, 13, 9, 20, 17, 1)
+            << "13.12.2026 9:20:17.001";
+        QTest::newRow("timestamp into the next day") << "timestamp '2026-12-31 23:59:59.9999'"
+                                                     << cas(2027, 1, 1, 0, 0, 0, 0) << "1.1.2027 0:00:00.000";
+        QTest::newRow("timestamp of a table") << "(select nahrano from hodnoty where id=2)"
+                                              << cas(2026, 2, 28, 23, 5, 0, 250) << "28.2.2026 23:05:00.250";
+        QTest::newRow("timestamp summer time")
+            << "timestamp '2026-07-01 12:00:00'" << cas(2026, 7, 1, 12, 0, 0, 0) << "1.7.2026 12:00:00.000";
+        // 2:30 on the last Sunday of March does not exist here: the driver gives no valid time for it.
+        QTest::newRow("timestamp in the spring gap")
+            << "timestamp '2026-03-29 02:30:00'" << QVariant(QDateTime()) << "";
+        QTest::newRow("timestamp early year")
+            << "timestamp '0099-01-01 00:00:00'" << cas(99, 1, 1, 0, 0, 0, 0) << "1.1.0099 0:00:00.000";
+        QTest::newRow("timestamp infinity") << "timestamp 'infinity'" << QVariant(QDateTime()) << "";
+        QTest::newRow("timestamp BC") << "timestamp '2000-01-01 00:00:00 BC'" << QVariant(QDateTime()) << "";
+        QTest::newRow("timestamp with time zone")
+            << "timestamptz '2026-12-13 09:20:17.5+00'"
+            << QVariant(QDateTime(QDate(2026, 12, 13), QTime(9, 20, 17, 500), Qt::UTC))
+            << "13.12.2026 10:20:17.500";
+        QTest::newRow("boolean") << "false" << QVariant(false) << "false";
+        QTest::newRow("int8") << "9000000000::int8" << QVariant(qulonglong(9000000000)) << "9000000000";
+        QTest::newRow("date") << "date '2026-12-13'" << QVariant(QDate(2026, 12, 13)) << "13.12.2026";
+        QTest::newRow("bytea") << "'\\x00ff41'::bytea"
+                               << QVariant(QByteArray("\x00\xff"
+                                                      "A",
+                                                      3))
+                               << "";
+    }
+    void hodnotypg() {
+        QFETCH(QString, vyraz);
+        QFETCH(QVariant, ocekavana);
+        QFETCH(QString, text);
+        QVL_REQUIRE_PG();
+        QSqlDatabase db = spojeni("pg");
+        const QString prikaz = QString("select %1, null, %1 union all select null, %1, %1").arg(vyraz);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        QVERIFY2(q.exec(prikaz), qPrintable(q.lastError().text()));
+        Radky radky;
+        Radkypg pg;
+        while (q.next())
+            pg.pridej(q, radky);
+        QVERIFY(!q.lastError().isValid());
+        radky.dokonci();
+        // The driver's values from the whole result, as Qt's model read them.
+        QSqlQuery cela(db);
+        QVERIFY2(cela.exec(prikaz), qPrintable(cela.lastError().text()));
+        QList<QVariantList> ovladac;
+        while (cela.next())
+            ovladac.append({cela.value(0), cela.value(1), cela.value(2)});
+        QCOMPARE(radky.pocet(), 2);
+        QCOMPARE(ovladac.size(), 2);
+        for (const auto& [radek, sloupec] :
+             {std::pair{0, 0}, std::pair{0, 2}, std::pair{1, 1}, std::pair{1, 2}}) {
+            const QVariant v = radky.hodnota(radek, sloupec);
+            const QVariant& o = ovladac[radek][sloupec];
+            QCOMPARE(v.typeId(), ocekavana.typeId());
+            QCOMPARE(v.typeId(), o.typeId());
+            QCOMPARE(v.isNull(), o.isNull());
+            QCOMPARE(v, o);
+            if (ocekavana.typeId() == QMetaType::QDateTime) {
+                const QDateTime d = v.toDateTime();
+                QCOMPARE(d.isValid(), ocekavana.toDateTime().isValid());
+                QCOMPARE(d.timeSpec(), o.toDateTime().timeSpec());
+                QCOMPARE(d.toLocalTime().toString("d.M.yyyy H:mm:ss.zzz"), text);
+                QCOMPARE(d.toString("d.M.yyyy H:mm:ss.zzz"), o.toDateTime().toString("d.M.yyyy H:mm:ss.zzz"));
+                if (d.isValid())
+                    QCOMPARE(d, ocekavana.toDateTime());
+            } else if (ocekavana.typeId() == QMetaType::QDate) {
+                QCOMPARE(v.toDate().toString("d.M.yyyy"), text);
+            } else {
+                QCOMPARE(v, ocekavana);
+                if (ocekavana.typeId() != QMetaType::QByteArray)
+                    QCOMPARE(v.toString(), text);
+            }
+        }
+        for (const auto& [radek, sloupec] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            QVERIFY(radky.hodnota(radek, sloupec).isNull());
+            QCOMPARE(radky.hodnota(radek, sloupec).typeId(), ovladac[radek][sloupec].typeId());
+        }
+    }
+
+    // A whole list in the model: the rows of a table of the program's column types, packed as they
+    // arrive, against Qt's model over the driver's whole result.
+    void seznampg() {
+        QVL_REQUIRE_PG();
+        QSqlDatabase db = spojeni("pg");
+        const QString prikaz = "select id,nazev,popis,nahrano,velikost,hotovo from hodnoty order by id";
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        QVERIFY2(q.exec(prikaz), qPrintable(q.lastError().text()));
+        Teditovatelnymodel model;
+        model.nacti(std::move(q));
+        QSqlQuery cela(db);
+        QVERIFY2(cela.exec(prikaz), qPrintable(cela.lastError().text()));
+        QSqlQueryModel qt;
+        qt.setQuery(std::move(cela));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(qt.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 6);
+        QCOMPARE(model.record().fieldName(3), QString("nahrano"));
+        QCOMPARE(model.record().field(3).metaType().id(), int(QMetaType::QDateTime));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 6; ++c) {
+                const QVariant v = model.data(model.index(r, c));
+                const QVariant o = qt.data(qt.index(r, c));
+                QCOMPARE(v.typeId(), o.typeId());
+                QCOMPARE(v.isNull(), o.isNull());
+                QCOMPARE(v, o);
+                QCOMPARE(v.toString(), o.toString());
+            }
+        const QStringList ocekavane[3] = {
+            {"1", "Účetní závěrka", "", "2026-12-13T09:20:17.123", "1024", "true"},
+            {"2", "", "Příliš žluťoučký", "2026-02-28T23:05:00.250", "-0.5", "false"},
+            // Nulls of their columns' types: a number reads as 0, a boolean as false.
+            {"3", "", "", "", "0", "false"},
+        };
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 6; ++c)
+                QCOMPARE(model.data(model.index(r, c)).toString(), ocekavane[r][c]);
+        QVERIFY(model.data(model.index(1, 1)).toString().isEmpty() &&
+                !model.data(model.index(1, 1)).isNull());
+        for (int c = 1; c < 6; ++c)
+            QVERIFY(model.data(model.index(2, c)).isNull());
     }
 };
 
