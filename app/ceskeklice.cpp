@@ -96,17 +96,141 @@ void serad(Klic* k, qsizetype n, quint32 hloubka) {
     }
 }
 
+// Texts of printable ASCII alone are the most common in file names, and their order needs no key of
+// ICU's: each character has one weight of the first level and the same of the second, so the collation
+// orders them by their characters' places, "ch" being one place after "h". The places are taken from the
+// collator itself, and the rule is checked against it on every text of up to two places before it is
+// used; when the check fails, every text gets ICU's key.
+struct Pravidloascii {
+    bool plati = false;
+    quint8 misto[128] = {};
+    quint8 mistoch = 0;
+};
+
+bool jech(const char* p, qsizetype i, qsizetype n) {
+    return (p[i] == 'c' || p[i] == 'C') && i + 1 < n && (p[i + 1] == 'h' || p[i + 1] == 'H');
+}
+
+std::vector<quint8> icuklic(const QString& text) {
+    std::vector<quint8> klic(text.size() * 4 + 16);
+    const auto* znaky = reinterpret_cast<const UChar*>(text.utf16());
+    int32_t n = ucol_getSortKey(icukolace(), znaky, int32_t(text.size()), klic.data(), int32_t(klic.size()));
+    if (size_t(n) > klic.size()) {
+        klic.resize(size_t(n));
+        n = ucol_getSortKey(icukolace(), znaky, int32_t(text.size()), klic.data(), n);
+    }
+    klic.resize(size_t(std::max(n - 1, 0)));
+    return klic;
+}
+
+void asciiklic(const Pravidloascii& a, const char* p, qsizetype n, std::vector<quint8>& kam) {
+    for (qsizetype i = 0; i < n; ++i) {
+        if (jech(p, i, n)) {
+            kam.push_back(a.mistoch);
+            ++i;
+        } else {
+            kam.push_back(a.misto[quint8(p[i])]);
+        }
+    }
+}
+
+const Pravidloascii& pravidloascii() {
+    static const Pravidloascii a = [] {
+        Pravidloascii a;
+        QStringList jednotky;
+        for (char c = 0x20; c < 0x7f; ++c)
+            jednotky << QString(QChar(c));
+        jednotky << QStringLiteral("ch");
+        std::vector<std::vector<quint8>> klice;
+        for (const QString& j : jednotky)
+            klice.push_back(icuklic(j));
+        std::vector<int> poradi(size_t(jednotky.size()));
+        std::iota(poradi.begin(), poradi.end(), 0);
+        std::sort(poradi.begin(), poradi.end(), [&](int x, int y) { return klice[x] < klice[y]; });
+        int misto = 0;
+        for (size_t i = 0; i < poradi.size(); ++i) {
+            if (i == 0 || klice[poradi[i - 1]] != klice[poradi[i]])
+                ++misto;
+            const QString& j = jednotky[poradi[i]];
+            if (j.size() == 2)
+                a.mistoch = quint8(misto);
+            else
+                a.misto[j[0].unicode()] = quint8(misto);
+        }
+        // Every text of up to two places, in the collator's order: the places must give the same order.
+        QStringList texty{QString()};
+        for (const QString& x : jednotky) {
+            texty << x;
+            for (const QString& y : jednotky) {
+                const QString xy = x + y;
+                if (x.size() == 1 && y.size() == 1 && jech(xy.toLatin1().constData(), 0, 2))
+                    continue;
+                texty << xy;
+            }
+        }
+        std::vector<std::pair<std::vector<quint8>, std::vector<quint8>>> dvojice;
+        for (const QString& t : texty) {
+            std::vector<quint8> rychly;
+            const QByteArray b = t.toLatin1();
+            asciiklic(a, b.constData(), b.size(), rychly);
+            dvojice.emplace_back(icuklic(t), std::move(rychly));
+        }
+        std::sort(dvojice.begin(), dvojice.end());
+        for (size_t i = 1; i < dvojice.size(); ++i) {
+            const bool stejne = dvojice[i - 1].first == dvojice[i].first;
+            if (stejne ? dvojice[i - 1].second != dvojice[i].second
+                       : !(dvojice[i - 1].second < dvojice[i].second))
+                return a;
+        }
+        a.plati = true;
+        return a;
+    }();
+    return a;
+}
+
 } // namespace
 
 struct Ceskeklice::Data {
-    std::vector<quint8> klice;
-    std::vector<quint32> zacatky; // per value; the end of the last is klice.size()
-    std::vector<char> prazdne;
+    enum Druh : char { icu, prazdna, ascii };
+    struct Hodnota {
+        quint32 zacatek;
+        quint32 delka;
+        Druh druh;
+    };
+    std::vector<Hodnota> hodnoty;
+    std::vector<quint8> klice; // ICU's keys, without the closing zero
+    std::vector<char> texty;   // texts of printable ASCII as they are
+    bool jenascii = true;      // no ICU key made yet
     std::vector<quint8> mista = std::vector<quint8>(256);
     QString pomocny;
     QStringDecoder dekoder{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
     bool qt = false; // no ICU collator: Qt's keys
+    std::vector<char> prazdne;
     std::vector<QCollatorSortKey> qtklice;
+
+    void pridejicu(const UChar* znaky, int32_t delka) {
+        const auto zacatek = quint32(klice.size());
+        int32_t potreba = ucol_getSortKey(icukolace(), znaky, delka, mista.data(), int32_t(mista.size()));
+        if (size_t(potreba) > mista.size()) {
+            mista.resize(size_t(potreba));
+            potreba = ucol_getSortKey(icukolace(), znaky, delka, mista.data(), potreba);
+        }
+        klice.insert(klice.end(), mista.data(), mista.data() + std::max(potreba - 1, 0));
+        hodnoty.push_back({zacatek, quint32(klice.size() - zacatek), icu});
+    }
+    // A text of printable ASCII is kept as it is until the order is asked for.
+    template <class Znak> bool pridejascii(const Znak* znaky, qsizetype delka) {
+        if (!pravidloascii().plati)
+            return false;
+        for (qsizetype i = 0; i < delka; ++i)
+            if (znaky[i] < 0x20 || znaky[i] >= 0x7f)
+                return false;
+        const auto zacatek = quint32(texty.size());
+        for (qsizetype i = 0; i < delka; ++i)
+            texty.push_back(char(znaky[i]));
+        hodnoty.push_back({zacatek, quint32(delka), ascii});
+        return true;
+    }
 };
 
 #else
@@ -132,53 +256,48 @@ const QCollator& qtkolace() {
 } // namespace
 
 Ceskeklice::Ceskeklice(qsizetype pocet) : d(std::make_unique<Data>()) {
-    d->prazdne.reserve(size_t(pocet));
 #ifdef QVL_ICU
     d->qt = !icukolace();
     if (!d->qt) {
-        d->zacatky.reserve(size_t(pocet));
-        d->klice.reserve(size_t(pocet) * 24);
+        d->hodnoty.reserve(size_t(pocet));
+        return;
     }
 #endif
+    d->prazdne.reserve(size_t(pocet));
 }
 
 Ceskeklice::~Ceskeklice() = default;
 
 void Ceskeklice::pridejprazdny() {
-    d->prazdne.push_back(1);
-#ifdef QVL_ICU
-    if (!d->qt)
-        d->zacatky.push_back(quint32(d->klice.size()));
-    else
-#endif
-        d->qtklice.push_back(qtkolace().sortKey(QString()));
-}
-
-void Ceskeklice::pridej(QStringView text) {
-    d->prazdne.push_back(0);
 #ifdef QVL_ICU
     if (!d->qt) {
-        const auto* znaky = reinterpret_cast<const UChar*>(text.utf16());
-        const auto delka = int32_t(text.size());
-        d->zacatky.push_back(quint32(d->klice.size()));
-        // Most keys fit the room kept for them; a longer one is made again in the room it asked for.
-        int32_t potreba =
-            ucol_getSortKey(icukolace(), znaky, delka, d->mista.data(), int32_t(d->mista.size()));
-        if (size_t(potreba) > d->mista.size()) {
-            d->mista.resize(size_t(potreba));
-            potreba = ucol_getSortKey(icukolace(), znaky, delka, d->mista.data(), potreba);
-        }
-        // Without the closing zero, which no key has inside.
-        d->klice.insert(d->klice.end(), d->mista.data(), d->mista.data() + std::max(potreba - 1, 0));
+        d->hodnoty.push_back({0, 0, Data::prazdna});
         return;
     }
 #endif
+    d->prazdne.push_back(1);
+    d->qtklice.push_back(qtkolace().sortKey(QString()));
+}
+
+void Ceskeklice::pridej(QStringView text) {
+#ifdef QVL_ICU
+    if (!d->qt) {
+        if (!d->pridejascii(text.utf16(), text.size())) {
+            d->jenascii = false;
+            d->pridejicu(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+        }
+        return;
+    }
+#endif
+    d->prazdne.push_back(0);
     d->qtklice.push_back(qtkolace().sortKey(text.toString()));
 }
 
 void Ceskeklice::pridejutf8(QByteArrayView text) {
 #ifdef QVL_ICU
     if (!d->qt) {
+        if (d->pridejascii(reinterpret_cast<const quint8*>(text.data()), text.size()))
+            return;
         // Decoded as QString::fromUtf8 decodes, into room kept from value to value.
         d->pomocny.resize(text.size() + 1);
         const QChar* konec = d->dekoder.appendToBuffer(d->pomocny.data(), text);
@@ -190,18 +309,38 @@ void Ceskeklice::pridejutf8(QByteArrayView text) {
 }
 
 QList<int> Ceskeklice::poradi() const {
-    const qsizetype pocet = qsizetype(d->prazdne.size());
-    QList<int> mista(pocet, 0);
 #ifdef QVL_ICU
     if (!d->qt) {
+        const qsizetype pocet = qsizetype(d->hodnoty.size());
+        QList<int> mista(pocet, 0);
+        // All texts ASCII: keys of their places; else ICU's keys for the ASCII ones too.
+        std::vector<quint8> rychle;
+        if (d->jenascii)
+            rychle.reserve(d->texty.size());
+        std::vector<Data::Hodnota> hodnoty = d->hodnoty;
+        QString pomocny;
+        for (Data::Hodnota& h : hodnoty) {
+            if (h.druh != Data::ascii)
+                continue;
+            const char* text = d->texty.data() + h.zacatek;
+            if (d->jenascii) {
+                h.zacatek = quint32(rychle.size());
+                asciiklic(pravidloascii(), text, h.delka, rychle);
+                h.delka = quint32(rychle.size()) - h.zacatek;
+            } else {
+                pomocny = QString::fromLatin1(text, h.delka);
+                const auto zacatek = quint32(d->klice.size());
+                d->pridejicu(reinterpret_cast<const UChar*>(pomocny.utf16()), int32_t(pomocny.size()));
+                d->hodnoty.pop_back();
+                h = {zacatek, quint32(d->klice.size()) - zacatek, Data::icu};
+            }
+        }
+        const std::vector<quint8>& blok = d->jenascii ? rychle : d->klice;
         std::vector<Klic> klice;
         klice.reserve(size_t(pocet));
-        for (qsizetype r = 0; r < pocet; ++r) {
-            if (d->prazdne[r])
-                continue;
-            const size_t konec = r + 1 < pocet ? d->zacatky[r + 1] : d->klice.size();
-            klice.push_back({d->klice.data() + d->zacatky[r], quint32(konec - d->zacatky[r]), int(r)});
-        }
+        for (qsizetype r = 0; r < pocet; ++r)
+            if (hodnoty[r].druh != Data::prazdna)
+                klice.push_back({blok.data() + hodnoty[r].zacatek, hodnoty[r].delka, int(r)});
         serad(klice.data(), qsizetype(klice.size()), 0);
         // Empty values share the place 0; the texts follow it.
         int misto = 0;
@@ -215,6 +354,8 @@ QList<int> Ceskeklice::poradi() const {
         return mista;
     }
 #endif
+    const qsizetype pocet = qsizetype(d->prazdne.size());
+    QList<int> mista(pocet, 0);
     auto mensi = [&](int a, int b) {
         if (d->prazdne[a] || d->prazdne[b])
             return d->prazdne[a] && !d->prazdne[b];

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 // The places of texts in Czech order: the same order as the collation the lists and the database compare
 // by, equal texts sharing a place, empty values first.
 class TestCeskeklice : public QObject {
@@ -37,12 +39,27 @@ private Q_SLOTS:
     // or as UTF-8.
     void shodaskolaci_data() {
         QTest::addColumn<bool>("utf8");
-        QTest::newRow("UTF-16") << false;
-        QTest::newRow("UTF-8") << true;
+        QTest::addColumn<bool>("jenascii");
+        QTest::newRow("UTF-16") << false << false;
+        QTest::newRow("UTF-8") << true << false;
+        // Texts of printable ASCII alone are ordered by their characters' places, without ICU's keys.
+        QTest::newRow("UTF-16, ASCII alone") << false << true;
+        QTest::newRow("UTF-8, ASCII alone") << true << true;
     }
     void shodaskolaci() {
         QFETCH(bool, utf8);
-        const QStringList n = nazvy();
+        QFETCH(bool, jenascii);
+        QStringList n = nazvy();
+        if (jenascii) {
+            n.removeIf([](const QString& t) {
+                return std::any_of(t.cbegin(), t.cend(),
+                                   [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; });
+            });
+            // Every printable character beside every other, "c" and "h" in all their cases.
+            for (char16_t a = 0x20; a < 0x7f; ++a)
+                for (const char16_t b : {u'h', u'H', u'c', u'C', u'a', u'0', u' ', u'.', u'-', u'_', u'~'})
+                    n << (QString(QChar(a)) + QChar(b)) << (QString(QChar(b)) + QChar(a) + QChar(u'h'));
+        }
         Ceskeklice klice(n.size() + 1);
         for (const QString& t : n) {
             if (utf8)
