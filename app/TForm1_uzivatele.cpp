@@ -54,8 +54,9 @@ void TForm1::nastavakce() {
     for (const char* nazev : {"otevritsoubora", "ulozitsouborjakoa", "odstranitsoubora"})
         akce(nazev)->setEnabled(soubor && !prace);
     m_slozky->setPracebezi(prace);
+    m_uzivatele->setPracebezi(prace);
     if (auto* odstranit = findChild<QAction*>(QStringLiteral("odstranituivatele1")))
-        odstranit->setEnabled(otevreno && m_uzivatele->pocetuzivatelu() > 0);
+        odstranit->setEnabled(otevreno && !prace && m_uzivatele->pocetuzivatelu() > 0);
 }
 
 void TForm1::uchbMouseUp() {

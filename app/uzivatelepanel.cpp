@@ -222,6 +222,10 @@ int Tuzivatelepanel::radekuzivatele() const {
     return m_uquery->proxy()->mapToSource(index).row();
 }
 
+void Tuzivatelepanel::setPracebezi(bool bezi) {
+    pridatub->setEnabled(!bezi);
+}
+
 void Tuzivatelepanel::pridatubClick() {
     if (!spravcesmi())
         return;
@@ -268,6 +272,8 @@ void Tuzivatelepanel::pridatubClick() {
     else
         vlozuzivatele(spojeni, udaje, zaznampoznamky(message(40), ted, aktualniuzivatel().jmeno));
     obnovdotaz();
+    // The first user makes the grid's delete command available.
+    m_okno.nastavakce();
     vymazuform();
 }
 
@@ -307,6 +313,7 @@ void Tuzivatelepanel::odstranituivatele1Click() {
         return;
     odstranuzivatele(m_okno.connection(), id);
     obnovdotaz();
+    m_okno.nastavakce();
     // Without users there is nobody to log in as.
     if (m_uquery->pocetradku() == 0)
         Q_EMIT zadnyuzivatel();

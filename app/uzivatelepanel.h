@@ -28,6 +28,9 @@ public:
     void zavriseznam();
     void nactizbytek();
     int pocetuzivatelu() const;
+    // While a long work writes the database, the editor does not store users: the engine may take one
+    // writer at a time, and the user would meet a locked database.
+    void setPracebezi(bool bezi);
 
     // Widths saved from a far wider window make the user list unusable: start again from even ones.
     void srovnejsirky();

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -297,6 +298,15 @@ private Q_SLOTS:
         const QString zdroj = disk.filePath("velký.bin");
         QVERIFY(zapis(zdroj, data));
 
+        // A user, stored through the editor, whom the grid's menu could delete.
+        o.najdi<QLineEdit>("jmenoule")->setText(QStringLiteral("Jana"));
+        o.najdi<QLineEdit>("hesloule")->setText(QStringLiteral("4821"));
+        o.najdi<QComboBox>("typucb")->setEditText(QStringLiteral("user"));
+        Hlaseni::pripravVstup(true, QStringLiteral("4821"));
+        QTest::mouseClick(o.najdi<QPushButton>("pridatub"), Qt::LeftButton);
+        QVERIFY2(chyby().isEmpty(), qPrintable(chyby().join('\n')));
+        QVERIFY(o.akce("odstranituivatele1")->isEnabled());
+
         bool zastaveno = false;
         QStringList behem;
         o.prace().zastavna(2 * mib);
@@ -310,6 +320,9 @@ private Q_SLOTS:
             for (const char* akce : {"pridatsoubora", "odstranitsoubora", "otevritsoubora", "shrinkdba",
                                      "aktualizovatsouborya", "aktualizovatslozkya"})
                 behem << QString::fromLatin1(akce) + '=' + QString::number(o.akce(akce)->isEnabled());
+            // The users are written through the same database, which takes one writer at a time.
+            behem << "pridatub=" + QString::number(o.najdi<QPushButton>("pridatub")->isEnabled());
+            behem << "odstranituivatele1=" + QString::number(o.akce("odstranituivatele1")->isEnabled());
 
             // Another folder becomes current and the file list follows it.
             behem << QString::number(o.slozky().prejdinaslozku(druha) &&
@@ -340,10 +353,10 @@ private Q_SLOTS:
 
         QVERIFY(zastaveno);
         QVERIFY2(chyby().isEmpty(), qPrintable(chyby().join('\n')));
-        QCOMPARE(behem,
-                 QStringList({"velký.bin – 2 MB z 3 MB", "666", "1", "pridatsoubora=0", "odstranitsoubora=0",
-                              "otevritsoubora=0", "shrinkdba=0", "aktualizovatsouborya=1",
-                              "aktualizovatslozkya=1", "1", "3", "únor.pdf", "1"}));
+        QCOMPARE(behem, QStringList({"velký.bin – 2 MB z 3 MB", "666", "1", "pridatsoubora=0",
+                                     "odstranitsoubora=0", "otevritsoubora=0", "shrinkdba=0",
+                                     "aktualizovatsouborya=1", "aktualizovatslozkya=1", "pridatub=0",
+                                     "odstranituivatele1=0", "1", "3", "únor.pdf", "1"}));
         QSqlQuery q(o.c().db());
         QVERIFY(q.exec("select id,idslozky from soubory where nazevsouboru='velký.bin'"));
         QVERIFY(q.next());
@@ -355,6 +368,7 @@ private Q_SLOTS:
         // The folder the user went to stays current; the commands are back.
         QCOMPARE(o.slozky().idaktualnislozky(), druha);
         QVERIFY(o.akce("pridatsoubora")->isEnabled());
+        QVERIFY(o.najdi<QPushButton>("pridatub")->isEnabled());
         QVERIFY(!o.najdi<QPushButton>("zrusitub")->isVisible());
     }
 
