@@ -4,15 +4,41 @@
 #include "store/slozky.h"
 #include "util/chyba.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
 quint64 klic(int radek, int sloupec) {
     return (quint64(quint32(radek)) << 32) | quint32(sloupec);
+}
+
+// The statement under an SQLite query, or null for another driver's.
+sqlite3_stmt* prikazsqlite(const QSqlQuery& q) {
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+// Reads the rest of an SQLite statement straight from SQLite, without a value of Qt's per field. The
+// driver has read the first row; after the last it resets the statement, as the driver does.
+void nactisqlite(sqlite3_stmt* prikaz, Radky& radky, int sloupcu) {
+    const auto reset = qScopeGuard([prikaz] { sqlite3_reset(prikaz); });
+    for (;;) {
+        const int vysledek = sqlite3_step(prikaz);
+        if (vysledek == SQLITE_DONE)
+            return;
+        if (vysledek != SQLITE_ROW)
+            throw Chyba(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(prikaz))));
+        radky.pridej(prikaz, sloupcu);
+    }
 }
 
 bool prazdna(const QVariant& v) {
@@ -43,15 +69,24 @@ void Teditovatelnymodel::nacti(QSqlQuery&& q) {
     }
     Radky radky;
     const int sloupcu = q.record().count();
+    sqlite3_stmt* sqlite =
+        q.numericalPrecisionPolicy() == QSql::LowPrecisionDouble ? prikazsqlite(q) : nullptr;
     // PostgreSQL's values are packed from the text the server sent, without the driver's conversion.
     std::optional<Radkypg> pg;
-    if (Radkypg::umi(q.driver()))
+    if (!sqlite && Radkypg::umi(q.driver()))
         pg.emplace();
-    while (q.next()) {
-        if (pg)
-            pg->pridej(q, radky);
-        else
+    if (sqlite) {
+        if (q.next()) {
             radky.pridej(q, sloupcu);
+            nactisqlite(sqlite, radky, sloupcu);
+        }
+    } else {
+        while (q.next()) {
+            if (pg)
+                pg->pridej(q, radky);
+            else
+                radky.pridej(q, sloupcu);
+        }
     }
     if (q.lastError().isValid())
         throw Chyba(q.lastError().text());
@@ -59,6 +94,7 @@ void Teditovatelnymodel::nacti(QSqlQuery&& q) {
     beginResetModel();
     ++m_verze;
     m_sbalene = true;
+    m_sloupcu = sloupcu;
     m_radky = std::move(radky);
     // Handed a forward-only statement, Qt's model takes its fields and reads no row; the error it notes
     // about that is none of the list's.
@@ -71,6 +107,12 @@ QVariant Teditovatelnymodel::hodnotaradku(int radek, int sloupec) const {
     if (m_sbalene)
         return m_radky.hodnota(radek, sloupec);
     return QSqlQueryModel::data(index(radek, sloupec));
+}
+
+bool Teditovatelnymodel::textradku(int radek, int sloupec, QByteArrayView& utf8) const {
+    if (!m_sbalene || (!m_zapsane.isEmpty() && m_zapsane.contains(klic(radek, sloupec))))
+        return false;
+    return m_radky.textutf8(radek, sloupec, utf8);
 }
 
 void Teditovatelnymodel::clear() {
@@ -86,6 +128,14 @@ int Teditovatelnymodel::rowCount(const QModelIndex& parent) const {
     if (!m_sbalene)
         return QSqlQueryModel::rowCount(parent);
     return parent.isValid() ? 0 : m_radky.pocet();
+}
+
+QModelIndex Teditovatelnymodel::index(int row, int column, const QModelIndex& parent) const {
+    if (!m_sbalene)
+        return QSqlQueryModel::index(row, column, parent);
+    if (parent.isValid() || row < 0 || row >= m_radky.pocet() || column < 0 || column >= m_sloupcu)
+        return {};
+    return createIndex(row, column);
 }
 
 bool Teditovatelnymodel::canFetchMore(const QModelIndex& parent) const {

@@ -25,11 +25,16 @@ public:
     void clear() override;
     // The value of a field as the statement gave it, without the edits written since.
     QVariant hodnotaradku(int radek, int sloupec) const;
+    // The UTF-8 bytes of a text value as the grid shows it, when the rows keep it so (packed, not written
+    // since); false otherwise, and for anything but a text.
+    bool textradku(int radek, int sloupec, QByteArrayView& utf8) const;
     // Grows with every change of a value or of the rows, so what was worked out from them can tell that it
     // is out of date.
     quint64 verze() const { return m_verze; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Asked for twice per comparison while a proxy sorts: answered without asking for the counts again.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
 
@@ -57,6 +62,7 @@ private:
     Connection1* m_spojeni = nullptr;
     Radky m_radky;
     bool m_sbalene = false;
+    int m_sloupcu = 0;
     quint64 m_verze = 0;
     // Values written since the statement last ran, by model row and column.
     QHash<quint64, QVariant> m_zapsane;

@@ -1,5 +1,6 @@
 #include "app/filtr.h"
 
+#include "app/ceskeklice.h"
 #include "app/editovatelnymodel.h"
 
 #include <QCollator>
@@ -286,15 +287,29 @@ const QList<int>* Tfiltr::poradi(int sloupec) const {
 QList<int> Tfiltr::spocitejporadi(int sloupec) const {
     const int radku = sourceModel()->rowCount();
     const Druh druh = druhSloupce(sloupec);
+    if (druh == Druh::text) {
+        // Text kept packed goes to the keys as it is, without a value of its own per row.
+        Ceskeklice klice(radku);
+        QByteArrayView utf8;
+        for (int r = 0; r < radku; ++r) {
+            if (m_zdroj && m_zdroj->textradku(r, sloupec, utf8)) {
+                klice.pridejutf8(utf8);
+                continue;
+            }
+            const QVariant v = sourceModel()->data(sourceModel()->index(r, sloupec), sortRole());
+            if (v.isNull())
+                klice.pridejprazdny();
+            else
+                klice.pridej(v.toString());
+        }
+        return klice.poradi();
+    }
     // Per row: empty, then the key of its kind. Empty cells come first, as the database sorts NULL.
     std::vector<char> prazdne(radku, 0);
     std::vector<double> cisla;
     std::vector<std::optional<qint64>> casy;
-    std::vector<std::optional<QCollatorSortKey>> texty;
     if (druh == Druh::cislo)
         cisla.resize(radku);
-    else if (druh == Druh::text)
-        texty.resize(radku);
     else
         casy.resize(radku);
     for (int r = 0; r < radku; ++r) {
@@ -314,7 +329,6 @@ QList<int> Tfiltr::spocitejporadi(int sloupec) const {
             casy[r] = klicisotextu(v.toString());
             break;
         case Druh::text:
-            texty[r].emplace(kolace().sortKey(v.toString()));
             break;
         }
     }
@@ -326,11 +340,10 @@ QList<int> Tfiltr::spocitejporadi(int sloupec) const {
             return cisla[a] < cisla[b];
         case Druh::datum:
         case Druh::datumtext:
-            return casy[a] < casy[b];
         case Druh::text:
             break;
         }
-        return texty[a]->compare(*texty[b]) < 0;
+        return casy[a] < casy[b];
     };
     std::vector<int> razene(radku);
     std::iota(razene.begin(), razene.end(), 0);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sqlite3.h>
 #include <utility>
 
 namespace {
@@ -38,6 +39,30 @@ quint64 prectidelku(const char*& p) {
         delka |= quint64(b & 0x7f) << posun;
         if (!(b & 0x80))
             return delka;
+    }
+}
+
+// Moves p past the value whose kind byte it points at.
+void preskoc(const char*& p) {
+    switch (*p++) {
+    case text:
+    case bajty:
+        p += qsizetype(prectidelku(p));
+        return;
+    case cele64:
+    case desetinne:
+    case datum:
+        p += 8;
+        return;
+    case datumcas:
+        p += 12;
+        return;
+    case logicka:
+        p += 1;
+        return;
+    default: // prazdna, cele32, jina
+        p += 4;
+        return;
     }
 }
 
@@ -189,6 +214,37 @@ void Radky::pridejlogickou(bool x) {
     pripoj<char>(logicka, char(x));
 }
 
+void Radky::pridej(sqlite3_stmt* prikaz, int sloupcu) {
+    zacniradek();
+    for (int c = 0; c < sloupcu; ++c) {
+        switch (sqlite3_column_type(prikaz, c)) {
+        case SQLITE_INTEGER:
+            pripoj<qint64>(cele64, sqlite3_column_int64(prikaz, c));
+            break;
+        case SQLITE_FLOAT:
+            pripoj<double>(desetinne, sqlite3_column_double(prikaz, c));
+            break;
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(prikaz, c));
+            pripojbajty(bajty, data, sqlite3_column_bytes(prikaz, c));
+            break;
+        }
+        case SQLITE_NULL:
+            pripoj<qint32>(prazdna, QMetaType::QString);
+            break;
+        default: {
+            // SQLite's own UTF-8 is what is kept.
+            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(prikaz, c));
+            const int delka = sqlite3_column_bytes(prikaz, c);
+            if (!data && delka > 0)
+                throw std::bad_alloc();
+            pripojbajty(text, data ? data : "", delka);
+            break;
+        }
+        }
+    }
+}
+
 void Radky::vycisti() {
     std::free(m_data);
     m_data = nullptr;
@@ -209,75 +265,57 @@ void Radky::dokonci() {
     m_ostatni.squeeze();
 }
 
-QVariant Radky::hodnota(int radek, int sloupec) const {
+const char* Radky::najdi(int radek, int sloupec) const {
     if (radek < 0 || radek >= m_zacatky.size() || sloupec < 0)
-        return {};
+        return nullptr;
     const char* p = m_data + m_zacatky[radek];
     const char* konec = m_data + (radek + 1 < m_zacatky.size() ? m_zacatky[radek + 1] : m_velikost);
-    for (int c = 0; p < konec; ++c) {
-        const char druh = *p++;
-        const bool tento = c == sloupec;
-        switch (druh) {
-        case prazdna: {
-            const auto typ = precti<qint32>(p);
-            if (tento)
-                return QVariant(QMetaType(typ));
-            break;
-        }
-        case cele32: {
-            const auto x = precti<qint32>(p);
-            if (tento)
-                return QVariant(int(x));
-            break;
-        }
-        case cele64: {
-            const auto x = precti<qint64>(p);
-            if (tento)
-                return QVariant(qlonglong(x));
-            break;
-        }
-        case desetinne: {
-            const auto x = precti<double>(p);
-            if (tento)
-                return QVariant(x);
-            break;
-        }
-        case text:
-        case bajty: {
-            const auto delka = qsizetype(prectidelku(p));
-            const char* zacatek = p;
-            p += delka;
-            if (tento)
-                return druh == text ? QVariant(QString::fromUtf8(zacatek, delka))
-                                    : QVariant(QByteArray(zacatek, delka));
-            break;
-        }
-        case datumcas: {
-            const auto den = precti<qint64>(p);
-            const auto ms = precti<qint32>(p);
-            if (tento)
-                return QVariant(QDateTime(QDate::fromJulianDay(den), QTime::fromMSecsSinceStartOfDay(ms)));
-            break;
-        }
-        case datum: {
-            const auto x = precti<qint64>(p);
-            if (tento)
-                return QVariant(QDate::fromJulianDay(x));
-            break;
-        }
-        case logicka: {
-            const bool x = *p++ != 0;
-            if (tento)
-                return QVariant(x);
-            break;
-        }
-        default: {
-            const auto i = precti<qint32>(p);
-            if (tento)
-                return m_ostatni.value(i);
-            break;
-        }
-        }
+    for (int c = 0; c < sloupec && p < konec; ++c)
+        preskoc(p);
+    return p < konec ? p : nullptr;
+}
+
+bool Radky::textutf8(int radek, int sloupec, QByteArrayView& utf8) const {
+    const char* p = najdi(radek, sloupec);
+    if (!p || *p != text)
+        return false;
+    ++p;
+    const auto delka = qsizetype(prectidelku(p));
+    utf8 = QByteArrayView(p, delka);
+    return true;
+}
+
+QVariant Radky::hodnota(int radek, int sloupec) const {
+    const char* p = najdi(radek, sloupec);
+    if (!p)
+        return {};
+    switch (*p++) {
+    case prazdna:
+        return QVariant(QMetaType(precti<qint32>(p)));
+    case cele32:
+        return QVariant(int(precti<qint32>(p)));
+    case cele64:
+        return QVariant(qlonglong(precti<qint64>(p)));
+    case desetinne:
+        return QVariant(precti<double>(p));
+    case text: {
+        const auto delka = qsizetype(prectidelku(p));
+        return QVariant(QString::fromUtf8(p, delka));
     }
-    return {};
+    case bajty: {
+        const auto delka = qsizetype(prectidelku(p));
+        return QVariant(QByteArray(p, delka));
+    }
+    case datumcas: {
+        const auto den = precti<qint64>(p);
+        const auto ms = precti<qint32>(p);
+        return QVariant(QDateTime(QDate::fromJulianDay(den), QTime::fromMSecsSinceStartOfDay(ms)));
+    }
+    case datum:
+        return QVariant(QDate::fromJulianDay(precti<qint64>(p)));
+    case logicka:
+        return QVariant(*p != 0);
+    default:
+        return m_ostatni.value(precti<qint32>(p));
+    }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QStringEncoder>
 #include <QVariant>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 // The rows of a list packed into one block of bytes: a few bytes per number, text as UTF-8. A large folder's
 // rows as separate values would take several times the room; a value is unpacked only when it is read, and
@@ -32,14 +34,23 @@ public:
     void pridejtext(const char* utf8, qsizetype delka);
     void pridejdatumcas(qint64 den, qint32 ms);
     void pridejlogickou(bool x);
+    // Appends the current row of an SQLite statement, its first sloupcu fields, as Qt's driver would give
+    // them (an integer as qlonglong, a real as double, text as QString, a blob as QByteArray, a null as a
+    // null QString), without a value of Qt's in between.
+    void pridej(sqlite3_stmt* prikaz, int sloupcu);
     void vycisti();
     // Gives back the room the growing block kept in reserve.
     void dokonci();
 
     int pocet() const { return int(m_zacatky.size()); }
     QVariant hodnota(int radek, int sloupec) const;
+    // The UTF-8 bytes of a text value as they are kept, without unpacking it; false when the value is not a
+    // text (a null included).
+    bool textutf8(int radek, int sloupec, QByteArrayView& utf8) const;
 
 private:
+    // Where the value of a field of a row begins (its kind byte), or null.
+    const char* najdi(int radek, int sloupec) const;
     char* misto(qsizetype bajtu);
     template <class T> void pripoj(char druh, T hodnota);
     void pripojbajty(char druh, const char* data, qsizetype delka);

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc unixodbc
-    libsqlite3-dev libpq-dev libsodium-dev libglib2.0-dev qt6-translations-l10n shared-mime-info
+    libsqlite3-dev libpq-dev libsodium-dev libicu-dev libglib2.0-dev qt6-translations-l10n shared-mime-info
     fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
     packages+=(postgresql postgresql-client sqlite3 xvfb xauth imagemagick desktop-file-utils)

@@ -321,6 +321,42 @@ private Q_SLOTS:
         for (int c = 1; c < 6; ++c)
             QVERIFY(model.data(model.index(2, c)).isNull());
     }
+
+    // A list on SQLite reads its rows after the first from SQLite itself: every value comes back as the
+    // driver gives it, a null as a null text.
+    void sqlitenaprimo_data() { hodnoty_data(); }
+    void sqlitenaprimo() {
+        QFETCH(QString, stroj);
+        QFETCH(QString, vyraz);
+        QFETCH(QVariant, ocekavana);
+        if (stroj != "sqlite")
+            QSKIP("SQLite only");
+        QSqlQuery q(spojeni(stroj));
+        q.setForwardOnly(true);
+        QVERIFY2(
+            q.exec(QString("select %1, null, %1 union all select null, %1, %1 union all select %1, %1, null")
+                       .arg(vyraz)),
+            qPrintable(q.lastError().text()));
+        Teditovatelnymodel model;
+        model.nacti(std::move(q));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 3);
+        for (int radek = 0; radek < 3; ++radek)
+            for (int sloupec = 0; sloupec < 3; ++sloupec) {
+                const QVariant v = model.hodnotaradku(radek, sloupec);
+                if ((radek == 0 && sloupec == 1) || (radek == 1 && sloupec == 0) ||
+                    (radek == 2 && sloupec == 2)) {
+                    QVERIFY(v.isNull());
+                    QCOMPARE(v.typeId(), int(QMetaType::QString));
+                    continue;
+                }
+                QCOMPARE(v.typeId(), ocekavana.typeId());
+                QCOMPARE(v, ocekavana);
+                QCOMPARE(model.data(model.index(radek, sloupec)), ocekavana);
+            }
+        QVERIFY(!model.index(3, 0).isValid());
+        QVERIFY(!model.index(0, 3).isValid());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRadky)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QStringView>
+
+#include <memory>
+
+// The places of many texts in Czech order, as porovnejcesky orders them: each text's collation sort key
+// is made into one block shared by all, the keys are sorted once, and equal texts share a place. Empty
+// values (null) come first and share the place 0.
+class Ceskeklice {
+public:
+    explicit Ceskeklice(qsizetype pocet);
+    ~Ceskeklice();
+    Ceskeklice(const Ceskeklice&) = delete;
+    Ceskeklice& operator=(const Ceskeklice&) = delete;
+
+    // The values in the order of their rows.
+    void pridej(QStringView text);
+    void pridejutf8(QByteArrayView text);
+    void pridejprazdny();
+
+    // The place of each value added, in the order they were added.
+    QList<int> poradi() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
