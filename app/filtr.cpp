@@ -313,6 +313,12 @@ QList<int> Tfiltr::spocitejporadi(int sloupec) const {
     else
         casy.resize(radku);
     for (int r = 0; r < radku; ++r) {
+        // A packed date gives its place without a QDateTime, whose local time looks the time zone up.
+        qint64 klic = 0;
+        if (druh == Druh::datum && m_zdroj && m_zdroj->casradku(r, sloupec, klic)) {
+            casy[r] = klic;
+            continue;
+        }
         const QVariant v = sourceModel()->data(sourceModel()->index(r, sloupec), sortRole());
         if (v.isNull()) {
             prazdne[r] = 1;

@@ -285,6 +285,17 @@ bool Radky::textutf8(int radek, int sloupec, QByteArrayView& utf8) const {
     return true;
 }
 
+bool Radky::casovyklic(int radek, int sloupec, qint64& klic) const {
+    const char* p = najdi(radek, sloupec);
+    if (!p || *p != datumcas)
+        return false;
+    ++p;
+    const auto den = precti<qint64>(p);
+    const auto ms = precti<qint32>(p);
+    klic = den * 86400000 + ms;
+    return true;
+}
+
 QVariant Radky::hodnota(int radek, int sloupec) const {
     const char* p = najdi(radek, sloupec);
     if (!p)

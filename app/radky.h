@@ -47,6 +47,9 @@ public:
     // The UTF-8 bytes of a text value as they are kept, without unpacking it; false when the value is not a
     // text (a null included).
     bool textutf8(int radek, int sloupec, QByteArrayView& utf8) const;
+    // A local date and time as it is kept, its Julian day times a day's milliseconds plus the milliseconds
+    // of the day, without making a QDateTime; false for any other value (a null included).
+    bool casovyklic(int radek, int sloupec, qint64& klic) const;
 
 private:
     // Where the value of a field of a row begins (its kind byte), or null.
