@@ -242,9 +242,7 @@ struct Ceskeklice::Data {
 
 #endif
 
-namespace {
-
-const QCollator& qtkolace() {
+const QCollator& ceskakolace() {
     static const QCollator k = [] {
         QCollator c(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -252,8 +250,6 @@ const QCollator& qtkolace() {
     }();
     return k;
 }
-
-} // namespace
 
 Ceskeklice::Ceskeklice(qsizetype pocet) : d(std::make_unique<Data>()) {
 #ifdef QVL_ICU
@@ -276,7 +272,7 @@ void Ceskeklice::pridejprazdny() {
     }
 #endif
     d->prazdne.push_back(1);
-    d->qtklice.push_back(qtkolace().sortKey(QString()));
+    d->qtklice.push_back(ceskakolace().sortKey(QString()));
 }
 
 void Ceskeklice::pridej(QStringView text) {
@@ -290,7 +286,7 @@ void Ceskeklice::pridej(QStringView text) {
     }
 #endif
     d->prazdne.push_back(0);
-    d->qtklice.push_back(qtkolace().sortKey(text.toString()));
+    d->qtklice.push_back(ceskakolace().sortKey(text.toString()));
 }
 
 void Ceskeklice::pridejutf8(QByteArrayView text) {

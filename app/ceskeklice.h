@@ -6,6 +6,11 @@
 
 #include <memory>
 
+class QCollator;
+
+// The Czech collation the lists sort and compare by, letter case ignored; made once.
+const QCollator& ceskakolace();
+
 // The places of many texts in Czech order, as porovnejcesky orders them: each text's collation sort key
 // is made into one block shared by all, the keys are sorted once, and equal texts share a place. Empty
 // values (null) come first and share the place 0.

@@ -18,15 +18,6 @@
 
 namespace {
 
-const QCollator& kolace() {
-    static const QCollator k = [] {
-        QCollator c(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return k;
-}
-
 QDateTime datumztextu(const QString& text) {
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
@@ -50,7 +41,7 @@ bool jecislo(QMetaType typ) {
 } // namespace
 
 int porovnejcesky(const QString& a, const QString& b) {
-    return kolace().compare(a, b);
+    return ceskakolace().compare(a, b);
 }
 
 bool stejnecesky(const QString& a, const QString& b) {
