@@ -149,6 +149,30 @@ int pripad(const QStringList& a) {
     return 0;
 }
 
+// Writes <bytes> from one 1 MiB buffer to a new file in 1 MiB writes, as a read writes its destination: the
+// least any reader pays for putting the bytes into the file system through write(2).
+int zapis(const QStringList& a) {
+    // --zapis <file> <bytes>
+    if (a.size() != 4)
+        konec("--zapis <file> <bytes>");
+    QFile soubor(a[2]);
+    if (!soubor.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        konec(soubor.errorString());
+    QByteArray kus(velikostdilu, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(kus.data()), kus.size() / 4);
+    QElapsedTimer cas;
+    cas.start();
+    for (qint64 zbyva = a[3].toLongLong(); zbyva > 0;) {
+        const qint64 n = qMin<qint64>(zbyva, kus.size());
+        if (soubor.write(kus.constData(), n) != n)
+            konec(soubor.errorString());
+        zbyva -= n;
+    }
+    soubor.close();
+    std::printf("cas=%.6f\n", cas.nsecsElapsed() / 1e9);
+    return 0;
+}
+
 struct Beh {
     double sekundy = 0;
     double cpu = 0;    // user and system time of the child, seconds
@@ -440,6 +464,15 @@ int hlavni(const QStringList& argumenty) {
             over("cp");
             radky << r;
         }
+        // The same number of bytes written to a new file from memory, for the floor of every read below.
+        {
+            const Beh b = spust({ja, "--zapis", cil, QString::number(velikost)}, log);
+            Radek r = nativni("file", "write", "write(2) from memory", b, -1);
+            r.operacesekundy = b.vystup.simplified().split('=').value(1).toDouble();
+            r.klid = -1;
+            QFile::remove(cil);
+            radky << r;
+        }
 
         // SQLite
         {
@@ -542,6 +575,8 @@ int main(int argc, char** argv) {
     try {
         if (argumenty.value(1) == "--pripad")
             return pripad(argumenty);
+        if (argumenty.value(1) == "--zapis")
+            return zapis(argumenty);
         return hlavni(argumenty);
     } catch (const Konec& k) {
         std::fprintf(stderr, "bench_obsah: %s\n", qPrintable(k.zprava));

@@ -3,6 +3,7 @@
 #include "db/dialekty.h"
 #include "db/obsah_p.h"
 #include "util/chyba.h"
+#include "util/primyzapis.h"
 
 #include <QIODevice>
 #include <QSqlError>
@@ -34,7 +35,7 @@ QByteArray ctidil(QIODevice& zdroj) {
 }
 
 void zapisdil(QIODevice& cil, const char* data, qint64 delka) {
-    qint64 zapsano = 0;
+    qint64 zapsano = zapisprimo(cil, data, delka);
     while (zapsano < delka) {
         const qint64 n = cil.write(data + zapsano, delka - zapsano);
         if (n <= 0)
