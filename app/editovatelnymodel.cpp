@@ -115,6 +115,12 @@ bool Teditovatelnymodel::textradku(int radek, int sloupec, QByteArrayView& utf8)
     return m_radky.textutf8(radek, sloupec, utf8);
 }
 
+bool Teditovatelnymodel::textfiltruradku(int radek, int sloupec, QByteArrayView& utf8) const {
+    if (!m_sbalene || (!m_zapsane.isEmpty() && m_zapsane.contains(klic(radek, sloupec))))
+        return false;
+    return m_radky.textneboprazdna(radek, sloupec, utf8);
+}
+
 bool Teditovatelnymodel::casradku(int radek, int sloupec, qint64& cas) const {
     if (!m_sbalene || (!m_zapsane.isEmpty() && m_zapsane.contains(klic(radek, sloupec))))
         return false;

@@ -28,6 +28,8 @@ public:
     // The UTF-8 bytes of a text value as the grid shows it, when the rows keep it so (packed, not written
     // since); false otherwise, and for anything but a text.
     bool textradku(int radek, int sloupec, QByteArrayView& utf8) const;
+    // The packed text, or an empty one for a null, as a filter searches it (Radky::textneboprazdna).
+    bool textfiltruradku(int radek, int sloupec, QByteArrayView& utf8) const;
     // The same for a local date and time: its place on one scale of days and milliseconds (Radky).
     bool casradku(int radek, int sloupec, qint64& cas) const;
     // Grows with every change of a value or of the rows, so what was worked out from them can tell that it

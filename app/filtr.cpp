@@ -38,6 +38,43 @@ bool jecislo(QMetaType typ) {
     }
 }
 
+// The text in small letters when it is ASCII, else null: ASCII text is sought in ASCII rows byte by byte.
+QByteArray asciimalym(const QString& text) {
+    QByteArray ascii(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return {};
+        ascii[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    return ascii;
+}
+
+// Whether the packed text holds hledany (ASCII, small letters) in any case; nothing when the text is not
+// ASCII, whose letters may fold to ASCII ones (the Kelvin sign to k) and are left to QString.
+std::optional<bool> obsahujeascii(QByteArrayView text, QByteArrayView hledany) {
+    bool nalezeno = false;
+    const qsizetype n = text.size(), k = hledany.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c & 0x80)
+            return std::nullopt;
+        if (nalezeno || i + k > n)
+            continue;
+        qsizetype j = 0;
+        while (j < k) {
+            char z = text[i + j];
+            if (z >= 'A' && z <= 'Z')
+                z = char(z + ('a' - 'A'));
+            if (z != hledany[j])
+                break;
+            ++j;
+        }
+        nalezeno = j == k;
+    }
+    return nalezeno;
+}
+
 } // namespace
 
 int porovnejcesky(const QString& a, const QString& b) {
@@ -74,16 +111,20 @@ void Tfiltr::setFiltr(const QString& text) {
     if (text == m_filtr)
         return;
     m_filtr = text;
+    m_filtrascii = asciimalym(text);
     zmenenfiltr();
 }
 
 void Tfiltr::setFiltrPole(const QString& pole, const QString& text) {
     if (text == m_filtrpole.value(pole))
         return;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         m_filtrpole.remove(pole);
-    else
+        m_filtrpoleascii.remove(pole);
+    } else {
         m_filtrpole.insert(pole, text);
+        m_filtrpoleascii.insert(pole, asciimalym(text));
+    }
     zmenenfiltr();
 }
 
@@ -99,8 +140,9 @@ void Tfiltr::zmenenfiltr() {
     }
     const int radku = zdroj->rowCount();
     m_prijate.assign(radku, 0);
+    const Hledanifiltru h = hledani();
     for (int r = 0; r < radku; ++r)
-        m_prijate[r] = prijimaradek(r) ? 1 : 0;
+        m_prijate[r] = prijima(r, h) ? 1 : 0;
     m_zmena = true;
     const auto konec = qScopeGuard([this] {
         m_zmena = false;
@@ -149,23 +191,48 @@ bool Tfiltr::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) co
     return prijimaradek(sourceRow);
 }
 
+Tfiltr::Hledanifiltru Tfiltr::hledani() const {
+    Hledanifiltru h;
+    for (auto it = m_filtrpole.cbegin(); it != m_filtrpole.cend(); ++it) {
+        const auto ascii = m_filtrpoleascii.constFind(it.key());
+        h.kazde.push_back({sloupecPole(it.key()), &it.value(), &*ascii});
+    }
+    if (!m_filtr.isEmpty())
+        for (const QString& pole : m_pole)
+            h.nektere.push_back({sloupecPole(pole), &m_filtr, &m_filtrascii});
+    return h;
+}
+
 bool Tfiltr::prijimaradek(int sourceRow) const {
-    auto obsahuje = [&](const QString& pole, const QString& text) {
-        const int sloupec = sloupecPole(pole);
-        if (sloupec < 0)
+    return prijima(sourceRow, hledani());
+}
+
+bool Tfiltr::prijima(int sourceRow, const Hledanifiltru& h) const {
+    for (const Hledani& k : h.kazde)
+        if (!obsahuje(sourceRow, k))
             return false;
-        const QModelIndex i = sourceModel()->index(sourceRow, sloupec);
-        return sourceModel()->data(i).toString().contains(text, Qt::CaseInsensitive);
-    };
-    for (auto it = m_filtrpole.cbegin(); it != m_filtrpole.cend(); ++it)
-        if (!obsahuje(it.key(), it.value()))
-            return false;
-    if (m_filtr.isEmpty())
+    if (h.nektere.empty())
         return true;
-    for (const QString& pole : m_pole)
-        if (obsahuje(pole, m_filtr))
+    for (const Hledani& n : h.nektere)
+        if (obsahuje(sourceRow, n))
             return true;
     return false;
+}
+
+bool Tfiltr::obsahuje(int sourceRow, const Hledani& h) const {
+    if (h.sloupec < 0)
+        return false;
+    // Packed text is read where it lies, without a value of its own per row; a null holds nothing.
+    QByteArrayView utf8;
+    if (m_zdroj && m_zdroj->textfiltruradku(sourceRow, h.sloupec, utf8)) {
+        if (utf8.isEmpty())
+            return false;
+        if (!h.ascii->isNull())
+            if (const std::optional<bool> nalezeno = obsahujeascii(utf8, *h.ascii))
+                return *nalezeno;
+    }
+    const QModelIndex i = sourceModel()->index(sourceRow, h.sloupec);
+    return sourceModel()->data(i).toString().contains(*h.text, Qt::CaseInsensitive);
 }
 
 Tfiltr::Druh Tfiltr::druhSloupce(int sloupec) const {

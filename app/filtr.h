@@ -54,6 +54,19 @@ private:
     int sloupecPole(const QString& pole) const;
     void zmenenfiltr();
     bool prijimaradek(int sourceRow) const;
+    // The filter's texts with their columns, found once for a pass over all the rows.
+    struct Hledani {
+        int sloupec;
+        const QString* text;
+        const QByteArray* ascii;
+    };
+    struct Hledanifiltru {
+        std::vector<Hledani> kazde;   // each must match (the fields' own filters)
+        std::vector<Hledani> nektere; // one must match (the filter over the listed fields)
+    };
+    Hledanifiltru hledani() const;
+    bool prijima(int sourceRow, const Hledanifiltru& h) const;
+    bool obsahuje(int sourceRow, const Hledani& h) const;
     void zapomen();
     // Each source row's place in the order of a column, equal values sharing one, worked out once for
     // the rows as they are (the sort then compares two numbers per step); null when the source model
@@ -64,6 +77,9 @@ private:
     QStringList m_pole;
     QString m_filtr;
     QMap<QString, QString> m_filtrpole;
+    // The texts sought, in ASCII small letters, or null where a text is not ASCII.
+    QByteArray m_filtrascii;
+    QMap<QString, QByteArray> m_filtrpoleascii;
     mutable QHash<int, Druh> m_druhy;
     mutable QHash<int, bool> m_desetinne;
     mutable QHash<QString, int> m_sloupce;

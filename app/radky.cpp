@@ -285,6 +285,15 @@ bool Radky::textutf8(int radek, int sloupec, QByteArrayView& utf8) const {
     return true;
 }
 
+bool Radky::textneboprazdna(int radek, int sloupec, QByteArrayView& utf8) const {
+    const char* p = najdi(radek, sloupec);
+    if (p && *p == prazdna) {
+        utf8 = {};
+        return true;
+    }
+    return textutf8(radek, sloupec, utf8);
+}
+
 bool Radky::casovyklic(int radek, int sloupec, qint64& klic) const {
     const char* p = najdi(radek, sloupec);
     if (!p || *p != datumcas)

@@ -245,11 +245,12 @@ int pripad(const QStringList& a) {
         if (!filtr)
             konec("no file filter");
         filtr->setFocus();
-        auto stiskni = [&](Qt::Key klavesa, char znak) {
+        // The key alone: QTest takes the key's text from it, and its fourth argument is a delay to sleep.
+        auto stiskni = [&](Qt::Key klavesa) {
             QElapsedTimer t;
             t.start();
             const double c = cpums();
-            QTest::keyClick(filtr, klavesa, {}, znak);
+            QTest::keyClick(filtr, klavesa);
             dokonci(form);
             return std::pair{ms(t), cpums() - c};
         };
@@ -257,11 +258,11 @@ int pripad(const QStringList& a) {
         auto tiskni = [](int n, std::pair<double, double> x) {
             std::printf(" filtr_%d=%.3f cpu_filtr_%d=%.3f", n, x.first, n, x.second);
         };
-        tiskni(1, stiskni(Qt::Key_7, '7'));
-        tiskni(2, stiskni(Qt::Key_3, '3'));
+        tiskni(1, stiskni(Qt::Key_7));
+        tiskni(2, stiskni(Qt::Key_3));
         std::printf(" filtr_radku=%d", grid->model()->rowCount());
-        tiskni(3, stiskni(Qt::Key_Backspace, 0));
-        tiskni(4, stiskni(Qt::Key_Backspace, 0));
+        tiskni(3, stiskni(Qt::Key_Backspace));
+        tiskni(4, stiskni(Qt::Key_Backspace));
         std::printf(" spicka=%lld", stav("VmHWM"));
     }
     std::printf("\n");

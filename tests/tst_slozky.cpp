@@ -650,6 +650,39 @@ private Q_SLOTS:
         QVERIFY(Hlaseni::zaznamy().isEmpty());
     }
 
+    // The filter ignores case as Qt folds it, in ASCII names and in the rest alike: the long s and the
+    // Kelvin sign fold to ASCII letters.
+    void filtrpismena_data() {
+        stroje();
+    }
+    void filtrpismena() {
+        QVL_PRIPRAV();
+        const qint64 slozka = vlozslozku("Pismena");
+        for (const char* nazev : {"Smlouva.PDF", "smlouva-stará.txt", "\u017Fmlouva.txt", "KRYCÍ list.doc",
+                                  "teplota 300 \u212A.txt", "příloha 7.pdf"})
+            QVERIFY(vlozsoubor(slozka, QString::fromUtf8(nazev), 1.0) > 0);
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(panel().prejdinaslozku(slozka));
+        auto nalezene = [&](const QString& text) {
+            souboryfiltr()->setText(text);
+            QStringList n = zobrazene(souboryq(), "nazevsouboru");
+            n.sort();
+            return n;
+        };
+        QCOMPARE(nalezene("SML"), QStringList({"Smlouva.PDF", "smlouva-stará.txt", "\u017Fmlouva.txt"}));
+        QCOMPARE(nalezene("pdf"), QStringList({"Smlouva.PDF", "příloha 7.pdf"}));
+        QCOMPARE(nalezene("k"), QStringList({"KRYCÍ list.doc", "teplota 300 \u212A.txt"}));
+        QCOMPARE(nalezene("ouva."), QStringList({"Smlouva.PDF", "\u017Fmlouva.txt"}));
+        QCOMPARE(nalezene("STARÁ"), QStringList({"smlouva-stará.txt"}));
+        QCOMPARE(nalezene("krycí LIST"), QStringList({"KRYCÍ list.doc"}));
+        QCOMPARE(nalezene("a 7"), QStringList({"příloha 7.pdf"}));
+        QCOMPARE(nalezene("txtx"), QStringList());
+        QCOMPARE(nalezene(""),
+                 QStringList({"KRYCÍ list.doc", "Smlouva.PDF", "příloha 7.pdf", "smlouva-stará.txt",
+                              "teplota 300 \u212A.txt", "\u017Fmlouva.txt"}));
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+
     // The column chooser hides, moves and sizes columns; cancelling changes nothing; key columns are
     // never offered.
     void vybersloupcu_data() {
