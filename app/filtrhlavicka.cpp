@@ -64,6 +64,11 @@ Tfiltrhlavicka::Tfiltrhlavicka(QTableView* grid, Tfiltr* filtr, const QString& p
 
     connect(filtr, &Tfiltr::predzmenou, this, &Tfiltrhlavicka::presunaktualni);
     connect(filtr, &Tfiltr::filtrZmenen, this, &Tfiltrhlavicka::ukazpocet);
+    // The grid sets its scroll range only on its next layout; a paint before that finds the row header
+    // scrolled past its shortened end and draws every row's title, 45 ms for 9,000 rows. The range is
+    // set at once instead.
+    connect(filtr, &Tfiltr::filtrZmenen, this,
+            [this] { QMetaObject::invokeMethod(m_grid, "updateGeometries", Qt::DirectConnection); });
     connect(filtr, &QAbstractItemModel::modelReset, this, &Tfiltrhlavicka::ukazpocet);
     connect(filtr, &QAbstractItemModel::rowsInserted, this, &Tfiltrhlavicka::ukazpocet);
     connect(filtr, &QAbstractItemModel::rowsRemoved, this, &Tfiltrhlavicka::ukazpocet);

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -681,6 +682,34 @@ private Q_SLOTS:
                  QStringList({"KRYCÍ list.doc", "Smlouva.PDF", "příloha 7.pdf", "smlouva-stará.txt",
                               "teplota 300 \u212A.txt", "\u017Fmlouva.txt"}));
         QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+
+    // A filter that shortens a scrolled list brings the grid within it at once: painted before the grid's
+    // next layout, the row titles scrolled past the end would all be drawn.
+    void filtrposuv_data() {
+        stroje();
+    }
+    void filtrposuv() {
+        QVL_PRIPRAV();
+        const qint64 slozka = vlozslozku("Mnoho");
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(vlozsoubor(slozka, QString("soubor %1.txt").arg(i, 3, 10, QChar('0')), 1.0) > 0);
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(panel().prejdinaslozku(slozka));
+        QTableView* g = souborygrid();
+        QApplication::processEvents();
+        g->scrollToBottom();
+        QApplication::processEvents();
+        QVERIFY(g->verticalHeader()->offset() > 0);
+
+        souboryfiltr()->setText("soubor 02");
+        QCOMPARE(souboryq()->proxy()->rowCount(), 10);
+        QVERIFY(g->verticalHeader()->visualIndexAt(0) >= 0);
+        souboryfiltr()->setText("soubor 025");
+        QCOMPARE(souboryq()->proxy()->rowCount(), 1);
+        QCOMPARE(g->verticalScrollBar()->value(), 0);
+        QCOMPARE(g->verticalHeader()->offset(), 0);
+        QCOMPARE(g->verticalHeader()->visualIndexAt(0), 0);
     }
 
     // The column chooser hides, moves and sizes columns; cancelling changes nothing; key columns are
