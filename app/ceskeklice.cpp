@@ -124,14 +124,19 @@ std::vector<quint8> icuklic(const QString& text) {
 }
 
 void asciiklic(const Pravidloascii& a, const char* p, qsizetype n, std::vector<quint8>& kam) {
+    // At most one place per character; "ch" takes one for two.
+    const size_t zacatek = kam.size();
+    kam.resize(zacatek + size_t(n));
+    quint8* k = kam.data() + zacatek;
     for (qsizetype i = 0; i < n; ++i) {
         if (jech(p, i, n)) {
-            kam.push_back(a.mistoch);
+            *k++ = a.mistoch;
             ++i;
         } else {
-            kam.push_back(a.misto[quint8(p[i])]);
+            *k++ = a.misto[quint8(p[i])];
         }
     }
+    kam.resize(size_t(k - kam.data()));
 }
 
 const Pravidloascii& pravidloascii() {
@@ -226,8 +231,8 @@ struct Ceskeklice::Data {
             if (znaky[i] < 0x20 || znaky[i] >= 0x7f)
                 return false;
         const auto zacatek = quint32(texty.size());
-        for (qsizetype i = 0; i < delka; ++i)
-            texty.push_back(char(znaky[i]));
+        texty.resize(texty.size() + size_t(delka));
+        std::copy(znaky, znaky + delka, texty.begin() + zacatek);
         hodnoty.push_back({zacatek, quint32(delka), ascii});
         return true;
     }
