@@ -1,5 +1,7 @@
 #include "app/ceskeklice.h"
 
+#include "app/mista.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QString>
@@ -355,21 +357,9 @@ QList<int> Ceskeklice::poradi() const {
         return mista;
     }
 #endif
-    const qsizetype pocet = qsizetype(d->prazdne.size());
-    QList<int> mista(pocet, 0);
-    auto mensi = [&](int a, int b) {
+    return mistapodle(int(d->prazdne.size()), [&](int a, int b) {
         if (d->prazdne[a] || d->prazdne[b])
             return d->prazdne[a] && !d->prazdne[b];
         return d->qtklice[a].compare(d->qtklice[b]) < 0;
-    };
-    std::vector<int> razene(static_cast<size_t>(pocet));
-    std::iota(razene.begin(), razene.end(), 0);
-    std::sort(razene.begin(), razene.end(), mensi);
-    int misto = 0;
-    for (qsizetype i = 0; i < pocet; ++i) {
-        if (i > 0 && mensi(razene[i - 1], razene[i]))
-            ++misto;
-        mista[razene[i]] = misto;
-    }
-    return mista;
+    });
 }

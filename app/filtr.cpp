@@ -2,6 +2,7 @@
 
 #include "app/ceskeklice.h"
 #include "app/editovatelnymodel.h"
+#include "app/mista.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -409,17 +409,7 @@ QList<int> Tfiltr::spocitejporadi(int sloupec) const {
         }
         return casy[a] < casy[b];
     };
-    std::vector<int> razene(radku);
-    std::iota(razene.begin(), razene.end(), 0);
-    std::sort(razene.begin(), razene.end(), mensi);
-    QList<int> mista(radku);
-    int misto = 0;
-    for (int i = 0; i < radku; ++i) {
-        if (i > 0 && mensi(razene[i - 1], razene[i]))
-            ++misto;
-        mista[razene[i]] = misto;
-    }
-    return mista;
+    return mistapodle(radku, mensi);
 }
 
 bool Tfiltr::lessThan(const QModelIndex& left, const QModelIndex& right) const {
