@@ -1,6 +1,7 @@
 #include "app/ceskeklice.h"
 
 #include "app/mista.h"
+#include "util/velkyblok.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -125,7 +126,7 @@ std::vector<quint8> icuklic(const QString& text) {
     return klic;
 }
 
-void asciiklic(const Pravidloascii& a, const char* p, qsizetype n, std::vector<quint8>& kam) {
+void asciiklic(const Pravidloascii& a, const char* p, qsizetype n, Velkyvektor<quint8>& kam) {
     // At most one place per character; "ch" takes one for two.
     const size_t zacatek = kam.size();
     kam.resize(zacatek + size_t(n));
@@ -175,9 +176,9 @@ const Pravidloascii& pravidloascii() {
                 texty << xy;
             }
         }
-        std::vector<std::pair<std::vector<quint8>, std::vector<quint8>>> dvojice;
+        std::vector<std::pair<std::vector<quint8>, Velkyvektor<quint8>>> dvojice;
         for (const QString& t : texty) {
-            std::vector<quint8> rychly;
+            Velkyvektor<quint8> rychly;
             const QByteArray b = t.toLatin1();
             asciiklic(a, b.constData(), b.size(), rychly);
             dvojice.emplace_back(icuklic(t), std::move(rychly));
@@ -204,9 +205,11 @@ struct Ceskeklice::Data {
         quint32 delka;
         Druh druh;
     };
-    std::vector<Hodnota> hodnoty;
-    std::vector<quint8> klice; // ICU's keys, without the closing zero
-    std::vector<char> texty;   // texts of printable ASCII as they are
+    // The large arrays take their room in huge pages: on some machines every first write to a small
+    // page costs microseconds, more than the rest of the sort.
+    Velkyvektor<Hodnota> hodnoty;
+    Velkyvektor<quint8> klice; // ICU's keys, without the closing zero
+    Velkyvektor<char> texty;   // texts of printable ASCII as they are
     bool jenascii = true;      // no ICU key made yet
     std::vector<quint8> mista = std::vector<quint8>(256);
     QString pomocny;
@@ -317,10 +320,10 @@ QList<int> Ceskeklice::poradi() const {
         const qsizetype pocet = qsizetype(d->hodnoty.size());
         QList<int> mista(pocet, 0);
         // All texts ASCII: keys of their places; else ICU's keys for the ASCII ones too.
-        std::vector<quint8> rychle;
+        Velkyvektor<quint8> rychle;
         if (d->jenascii)
             rychle.reserve(d->texty.size());
-        std::vector<Data::Hodnota> hodnoty = d->hodnoty;
+        Velkyvektor<Data::Hodnota> hodnoty = d->hodnoty;
         QString pomocny;
         for (Data::Hodnota& h : hodnoty) {
             if (h.druh != Data::ascii)
@@ -338,8 +341,8 @@ QList<int> Ceskeklice::poradi() const {
                 h = {zacatek, quint32(d->klice.size()) - zacatek, Data::icu};
             }
         }
-        const std::vector<quint8>& blok = d->jenascii ? rychle : d->klice;
-        std::vector<Klic> klice;
+        const Velkyvektor<quint8>& blok = d->jenascii ? rychle : d->klice;
+        Velkyvektor<Klic> klice;
         klice.reserve(size_t(pocet));
         for (qsizetype r = 0; r < pocet; ++r)
             if (hodnoty[r].druh != Data::prazdna)

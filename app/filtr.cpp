@@ -3,6 +3,7 @@
 #include "app/ceskeklice.h"
 #include "app/editovatelnymodel.h"
 #include "app/mista.h"
+#include "util/velkyblok.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -364,8 +365,8 @@ QList<int> Tfiltr::spocitejporadi(int sloupec) const {
     }
     // Per row: empty, then the key of its kind. Empty cells come first, as the database sorts NULL.
     std::vector<char> prazdne(radku, 0);
-    std::vector<double> cisla;
-    std::vector<std::optional<qint64>> casy;
+    Velkyvektor<double> cisla;
+    Velkyvektor<std::optional<qint64>> casy;
     if (druh == Druh::cislo)
         cisla.resize(radku);
     else

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sqlite3.h>
@@ -68,9 +67,7 @@ void preskoc(const char*& p) {
 
 } // namespace
 
-Radky::~Radky() {
-    std::free(m_data);
-}
+Radky::~Radky() = default;
 
 Radky::Radky(Radky&& jine) noexcept {
     *this = std::move(jine);
@@ -78,10 +75,8 @@ Radky::Radky(Radky&& jine) noexcept {
 
 Radky& Radky::operator=(Radky&& jine) noexcept {
     if (this != &jine) {
-        std::free(m_data);
-        m_data = std::exchange(jine.m_data, nullptr);
+        m_blok = std::move(jine.m_blok);
         m_velikost = std::exchange(jine.m_velikost, 0);
-        m_kapacita = std::exchange(jine.m_kapacita, 0);
         m_zacatky = std::exchange(jine.m_zacatky, {});
         m_ostatni = std::exchange(jine.m_ostatni, {});
         m_pomocny = std::exchange(jine.m_pomocny, {});
@@ -90,15 +85,9 @@ Radky& Radky::operator=(Radky&& jine) noexcept {
 }
 
 char* Radky::misto(qsizetype bajtu) {
-    if (m_kapacita - m_velikost < bajtu) {
-        const qsizetype kapacita = qMax(2 * m_kapacita, m_velikost + bajtu + 65536);
-        auto* nova = static_cast<char*>(std::realloc(m_data, size_t(kapacita)));
-        if (!nova)
-            throw std::bad_alloc();
-        m_data = nova;
-        m_kapacita = kapacita;
-    }
-    char* p = m_data + m_velikost;
+    if (m_blok.kapacita() - m_velikost < bajtu)
+        m_blok.zvetsi(qMax(2 * m_blok.kapacita(), m_velikost + bajtu + 65536), m_velikost);
+    char* p = m_blok.data() + m_velikost;
     m_velikost += bajtu;
     return p;
 }
@@ -246,9 +235,8 @@ void Radky::pridej(sqlite3_stmt* prikaz, int sloupcu) {
 }
 
 void Radky::vycisti() {
-    std::free(m_data);
-    m_data = nullptr;
-    m_velikost = m_kapacita = 0;
+    m_blok.uvolni();
+    m_velikost = 0;
     m_pomocny = QByteArray();
     m_zacatky = QList<qint64>();
     m_ostatni = QList<QVariant>();
@@ -256,11 +244,8 @@ void Radky::vycisti() {
 
 void Radky::dokonci() {
     m_pomocny = QByteArray();
-    if (m_kapacita > m_velikost && m_velikost > 0)
-        if (auto* mensi = static_cast<char*>(std::realloc(m_data, size_t(m_velikost)))) {
-            m_data = mensi;
-            m_kapacita = m_velikost;
-        }
+    if (m_velikost > 0)
+        m_blok.zmensi(m_velikost);
     m_zacatky.squeeze();
     m_ostatni.squeeze();
 }
@@ -268,8 +253,9 @@ void Radky::dokonci() {
 const char* Radky::najdi(int radek, int sloupec) const {
     if (radek < 0 || radek >= m_zacatky.size() || sloupec < 0)
         return nullptr;
-    const char* p = m_data + m_zacatky[radek];
-    const char* konec = m_data + (radek + 1 < m_zacatky.size() ? m_zacatky[radek + 1] : m_velikost);
+    const char* data = m_blok.data();
+    const char* p = data + m_zacatky[radek];
+    const char* konec = data + (radek + 1 < m_zacatky.size() ? m_zacatky[radek + 1] : m_velikost);
     for (int c = 0; c < sloupec && p < konec; ++c)
         preskoc(p);
     return p < konec ? p : nullptr;

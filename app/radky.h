@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/velkyblok.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -60,10 +62,8 @@ private:
     template <class T> void pripoj(char druh, T hodnota);
     void pripojbajty(char druh, const char* data, qsizetype delka);
 
-    // One block grown by realloc, which moves a large block by remapping it rather than copying.
-    char* m_data = nullptr;
+    Velkyblok m_blok;
     qsizetype m_velikost = 0;
-    qsizetype m_kapacita = 0;
     QByteArray m_pomocny;
     QStringEncoder m_kodovac{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     QList<qint64> m_zacatky;
