@@ -2,6 +2,7 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/ceskeklice.h"
 #include "app/slozkypanel.h"
 #include "app/uzivatelepanel.h"
 #include "db/Connection1.h"
@@ -50,6 +51,7 @@ QString TForm1::nacticonnectionstring() {
 bool TForm1::FormCreate() {
     if (aktualizacnirezim())
         return false;
+    pripravceskeklice();
     nactirozlozeni();
     QFile::remove(cesta(aktualizacniprogram));
     nactiini();

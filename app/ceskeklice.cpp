@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringDecoder>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
@@ -259,6 +260,19 @@ const QCollator& ceskakolace() {
         return c;
     }();
     return k;
+}
+
+void pripravceskeklice() {
+    static bool zacato = false;
+    if (std::exchange(zacato, true))
+        return;
+    // A sort that comes first waits for the same static values to be made, and then uses them alone.
+    QThreadPool::globalInstance()->start([] {
+#ifdef QVL_ICU
+        pravidloascii();
+#endif
+        ceskakolace();
+    });
 }
 
 Ceskeklice::Ceskeklice(qsizetype pocet) : d(std::make_unique<Data>()) {
