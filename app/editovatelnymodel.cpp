@@ -60,6 +60,7 @@ void Teditovatelnymodel::nacti(QSqlQuery&& q) {
         m_sbalene = false;
         m_radky.vycisti();
         setQuery(std::move(q));
+        zapamatujsloupce();
         endResetModel();
         while (QSqlQueryModel::canFetchMore())
             QSqlQueryModel::fetchMore();
@@ -100,6 +101,7 @@ void Teditovatelnymodel::nacti(QSqlQuery&& q) {
     // about that is none of the list's.
     setQuery(std::move(q));
     setLastError(QSqlError());
+    zapamatujsloupce();
     endResetModel();
 }
 
@@ -121,6 +123,13 @@ bool Teditovatelnymodel::textfiltruradku(int radek, int sloupec, QByteArrayView&
     return m_radky.textneboprazdna(radek, sloupec, utf8);
 }
 
+qint64 Teditovatelnymodel::celeradku(int radek, int sloupec) const {
+    qint64 x = 0;
+    if (m_sbalene && m_radky.cele(radek, sloupec, x))
+        return x;
+    return hodnotaradku(radek, sloupec).toLongLong();
+}
+
 bool Teditovatelnymodel::casradku(int radek, int sloupec, qint64& cas) const {
     if (!m_sbalene || (!m_zapsane.isEmpty() && m_zapsane.contains(klic(radek, sloupec))))
         return false;
@@ -133,6 +142,7 @@ void Teditovatelnymodel::clear() {
     m_sbalene = false;
     m_radky.vycisti();
     QSqlQueryModel::clear();
+    zapamatujsloupce();
     endResetModel();
 }
 
@@ -162,15 +172,28 @@ void Teditovatelnymodel::fetchMore(const QModelIndex& parent) {
 void Teditovatelnymodel::nastavupravy(const QString& tabulka, const QStringList& pole) {
     m_tabulka = tabulka;
     m_upravitelna = pole;
+    zapamatujsloupce();
+}
+
+// The names are asked for per value shown and per cell whose flags a view or a selection checks: record()
+// would copy the whole record each time.
+void Teditovatelnymodel::zapamatujsloupce() {
+    const QSqlRecord r = record();
+    m_pole.clear();
+    m_upravitelne.clear();
+    for (int i = 0; i < r.count(); ++i) {
+        m_pole.append(r.fieldName(i));
+        m_upravitelne.append(m_upravitelna.contains(m_pole.constLast()));
+    }
 }
 
 QString Teditovatelnymodel::poleSloupce(int sloupec) const {
-    return record().fieldName(sloupec);
+    return m_pole.value(sloupec);
 }
 
 Qt::ItemFlags Teditovatelnymodel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QSqlQueryModel::flags(index);
-    if (index.isValid() && m_upravitelna.contains(poleSloupce(index.column())))
+    if (index.isValid() && m_upravitelne.value(index.column()))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -30,6 +30,8 @@ public:
     bool textradku(int radek, int sloupec, QByteArrayView& utf8) const;
     // The packed text, or an empty one for a null, as a filter searches it (Radky::textneboprazdna).
     bool textfiltruradku(int radek, int sloupec, QByteArrayView& utf8) const;
+    // An integer field as the statement gave it (an id), without a QVariant when the rows are packed.
+    qint64 celeradku(int radek, int sloupec) const;
     // The same for a local date and time: its place on one scale of days and milliseconds (Radky).
     bool casradku(int radek, int sloupec, qint64& cas) const;
     // Grows with every change of a value or of the rows, so what was worked out from them can tell that it
@@ -41,6 +43,9 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+
+    // The column of a field of the statement, or -1.
+    int sloupec(const QString& pole) const { return m_pole.indexOf(pole); }
 
     // The table the rows come from and the fields that may be edited; none by default.
     void nastavupravy(const QString& tabulka, const QStringList& pole);
@@ -60,9 +65,13 @@ Q_SIGNALS:
 
 private:
     QString poleSloupce(int sloupec) const;
+    void zapamatujsloupce();
 
     QString m_tabulka;
     QStringList m_upravitelna;
+    // The statement's field names and which of them may be edited, by column.
+    QStringList m_pole;
+    QList<bool> m_upravitelne;
     Connection1* m_spojeni = nullptr;
     Radky m_radky;
     bool m_sbalene = false;

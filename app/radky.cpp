@@ -280,6 +280,22 @@ bool Radky::textneboprazdna(int radek, int sloupec, QByteArrayView& utf8) const 
     return textutf8(radek, sloupec, utf8);
 }
 
+bool Radky::cele(int radek, int sloupec, qint64& x) const {
+    const char* p = najdi(radek, sloupec);
+    if (!p)
+        return false;
+    switch (*p++) {
+    case cele32:
+        x = precti<qint32>(p);
+        return true;
+    case cele64:
+        x = precti<qint64>(p);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Radky::casovyklic(int radek, int sloupec, qint64& klic) const {
     const char* p = najdi(radek, sloupec);
     if (!p || *p != datumcas)

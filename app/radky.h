@@ -51,6 +51,8 @@ public:
     bool textutf8(int radek, int sloupec, QByteArrayView& utf8) const;
     // The same, and for a null of any type an empty text, as a filter reads it; false for any other value.
     bool textneboprazdna(int radek, int sloupec, QByteArrayView& utf8) const;
+    // An integer value as it is kept; false for any other value (a null included).
+    bool cele(int radek, int sloupec, qint64& x) const;
     // A local date and time as it is kept, its Julian day times a day's milliseconds plus the milliseconds
     // of the day, without making a QDateTime; false for any other value (a null included).
     bool casovyklic(int radek, int sloupec, qint64& klic) const;

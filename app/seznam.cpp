@@ -4,6 +4,7 @@
 #include "db/Connection1.h"
 #include "util/chyba.h"
 
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,15 +51,37 @@ void Seznam::zavri() {
 QVariant Seznam::hodnota(int radek, const QString& pole) const {
     if (radek < 0 || radek >= m_model.rowCount())
         return {};
-    return m_model.data(m_model.index(radek, m_model.record().indexOf(pole)), Qt::EditRole);
+    return m_model.data(m_model.index(radek, m_model.sloupec(pole)), Qt::EditRole);
 }
 
 int Seznam::radeksid(qint64 id) {
-    const int sloupec = m_model.record().indexOf("id");
+    const int sloupec = m_model.sloupec("id");
     if (sloupec < 0)
         return -1;
     for (int r = 0; r < m_model.rowCount(); ++r)
-        if (m_model.hodnotaradku(r, sloupec).toLongLong() == id)
+        if (m_model.celeradku(r, sloupec) == id)
             return r;
     return -1;
+}
+
+qint64 Seznam::idradku(int radek) const {
+    const int sloupec = m_model.sloupec("id");
+    if (radek < 0 || radek >= m_model.rowCount() || sloupec < 0)
+        return 0;
+    return m_model.celeradku(radek, sloupec);
+}
+
+QHash<qint64, int> Seznam::radkysid(const QList<qint64>& id) {
+    QHash<qint64, int> radky;
+    const int sloupec = m_model.sloupec("id");
+    if (sloupec < 0 || id.isEmpty())
+        return radky;
+    QSet<qint64> hledane(id.cbegin(), id.cend());
+    radky.reserve(hledane.size());
+    for (int r = 0; r < m_model.rowCount() && !hledane.isEmpty(); ++r) {
+        const qint64 x = m_model.celeradku(r, sloupec);
+        if (hledane.remove(x))
+            radky.insert(x, r);
+    }
+    return radky;
 }

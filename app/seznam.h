@@ -3,6 +3,8 @@
 #include "app/editovatelnymodel.h"
 #include "app/filtr.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -28,8 +30,12 @@ public:
     // Rows of the list and the value of a field in a row (by the model's row).
     int pocetradku() const { return m_model.rowCount(); }
     QVariant hodnota(int radek, const QString& pole) const;
+    // The id of a model row, or 0.
+    qint64 idradku(int radek) const;
     // The model row whose id equals id, or -1.
     int radeksid(qint64 id);
+    // The model rows of those ids that are in the list, in one pass over it.
+    QHash<qint64, int> radkysid(const QList<qint64>& id);
 
 Q_SIGNALS:
     void otevreno();

@@ -9,7 +9,9 @@
 #include <QSqlRecord>
 #include <QTableView>
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -128,13 +130,32 @@ qint64 idaktualni(Seznam* seznam, QTableView* grid) {
     if (!index.isValid())
         return 0;
     const QModelIndex zdroj = seznam->proxy()->mapToSource(index);
-    return seznam->hodnota(zdroj.row(), "id").toLongLong();
+    return seznam->idradku(zdroj.row());
 }
 
 QList<qint64> vybraneid(Seznam* seznam, QTableView* grid) {
     QList<qint64> id;
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-        id.append(seznam->hodnota(seznam->proxy()->mapToSource(i).row(), "id").toLongLong());
+    const QItemSelection vyber = grid->selectionModel()->selection();
+    const int sloupcu = grid->model()->columnCount();
+    const bool celeradky = std::all_of(vyber.cbegin(), vyber.cend(), [&](const QItemSelectionRange& r) {
+        return r.left() == 0 && r.right() == sloupcu - 1;
+    });
+    if (!celeradky) {
+        for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+            id.append(seznam->idradku(seznam->proxy()->mapToSource(i).row()));
+        return id;
+    }
+    // A grid that selects whole rows keeps ranges of whole rows: they are read as they are, each row once,
+    // where selectedRows() would ask after every cell of every row.
+    std::vector<int> mista;
+    for (const QItemSelectionRange& r : vyber)
+        for (int radek = r.top(); radek <= r.bottom(); ++radek)
+            mista.push_back(radek);
+    std::sort(mista.begin(), mista.end());
+    mista.erase(std::unique(mista.begin(), mista.end()), mista.end());
+    id.reserve(qsizetype(mista.size()));
+    for (const int radek : mista)
+        id.append(seznam->idradku(seznam->proxy()->mapToSource(grid->model()->index(radek, 0)).row()));
     return id;
 }
 
@@ -155,20 +176,36 @@ qint64 prvniid(Seznam* seznam) {
     Tfiltr* proxy = seznam->proxy();
     if (proxy->rowCount() == 0)
         return 0;
-    return seznam->hodnota(proxy->mapToSource(proxy->index(0, 0)).row(), "id").toLongLong();
+    return seznam->idradku(proxy->mapToSource(proxy->index(0, 0)).row());
 }
 
 void vyberradky(Seznam* seznam, QTableView* grid, qint64 aktualni, const QList<qint64>& vybrane) {
     if (!(aktualni > 0 && prejdinaradek(seznam, grid, aktualni)))
         return;
-    for (qint64 id : vybrane) {
-        const int radek = id == aktualni ? -1 : seznam->radeksid(id);
-        if (radek < 0)
+    // The rows are found in one pass and selected in one step, in runs of neighbours: a whole large
+    // folder selected comes back at once, not a search and a merge per row.
+    const QHash<qint64, int> radky = seznam->radkysid(vybrane);
+    std::vector<int> mista;
+    mista.reserve(size_t(radky.size()));
+    for (auto it = radky.cbegin(); it != radky.cend(); ++it) {
+        if (it.key() == aktualni)
             continue;
-        const QModelIndex index = seznam->proxy()->mapFromSource(seznam->model()->index(radek, 0));
+        const QModelIndex index = seznam->proxy()->mapFromSource(seznam->model()->index(it.value(), 0));
         if (index.isValid())
-            grid->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            mista.push_back(index.row());
     }
+    std::sort(mista.begin(), mista.end());
+    QItemSelection vyber;
+    const QAbstractItemModel* model = grid->model();
+    for (size_t i = 0; i < mista.size();) {
+        size_t j = i + 1;
+        while (j < mista.size() && mista[j] == mista[j - 1] + 1)
+            ++j;
+        vyber.select(model->index(mista[i], 0), model->index(mista[j - 1], 0));
+        i = j;
+    }
+    if (!vyber.isEmpty())
+        grid->selectionModel()->select(vyber, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 int aktualniradek(Seznam* seznam, QTableView* grid) {

@@ -19,6 +19,7 @@
 #include "db/spojenisoubory.h"
 #include "util/chyba.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -264,6 +265,22 @@ int pripad(const QStringList& a) {
         tiskni(3, stiskni(Qt::Key_Backspace));
         tiskni(4, stiskni(Qt::Key_Backspace));
         std::printf(" spicka=%lld", stav("VmHWM"));
+
+        // Every row selected (Ctrl+A), then the list refreshed: the current row and the selection come back.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        const qsizetype vybrano = grid->selectionModel()->selectedRows().size();
+        auto* obnovit = form.findChild<QAction*>("aktualizovatsouborya");
+        if (!obnovit)
+            konec("no refresh action");
+        QElapsedTimer t;
+        t.start();
+        const double c = cpums();
+        obnovit->trigger();
+        dokonci(form);
+        const double obnova = ms(t), cpuobnova = cpums() - c;
+        std::printf(" obnova=%.3f cpu_obnova=%.3f vybrano=%lld vybrano_po=%lld", obnova, cpuobnova,
+                    qlonglong(vybrano), qlonglong(grid->selectionModel()->selectedRows().size()));
     }
     std::printf("\n");
     form.close();
@@ -461,6 +478,10 @@ int hlavni(const QStringList& argumenty) {
         radek("filter backspace to \"7\"", v["filtr_3"], "ms", 0, v["cpu_filtr_3"]);
         radek("filter backspace to \"\"", v["filtr_4"], "ms", 0, v["cpu_filtr_4"]);
         radek("peak RSS after sorting and filtering", mib(v["spicka"]), "MiB", 1);
+        radek(QString("refresh, %1 rows selected (%2 after)")
+                  .arg(v["vybrano"].value(0))
+                  .arg(v["vybrano_po"].value(0)),
+              v["obnova"], "ms", 0, v["cpu_obnova"]);
 
         // The engines' own tools listing the same rows of the large folder.
         const QString sloupce =

@@ -651,6 +651,45 @@ private Q_SLOTS:
         QVERIFY(Hlaseni::zaznamy().isEmpty());
     }
 
+    // A refresh keeps the current file and every selected one, a run of neighbours and rows apart, in the
+    // order the grid shows; a selected file that is gone is left out.
+    void vyberpoobnoveni_data() {
+        stroje();
+    }
+    void vyberpoobnoveni() {
+        QVL_PRIPRAV();
+        const qint64 slozka = vlozslozku("Výběr");
+        QMap<QString, qint64> id;
+        for (const char* nazev : {"h.txt", "g.txt", "f.txt", "e.txt", "d.txt", "c.txt", "b.txt", "a.txt"})
+            id.insert(nazev, vlozsoubor(slozka, nazev, 1.0));
+        KLIKNI("aktualizovatslozkya");
+        QVERIFY(panel().prejdinaslozku(slozka));
+        QTableView* g = souborygrid();
+        const int sloupec = souboryq()->model()->record().indexOf("nazevsouboru");
+        QHeaderView* h = g->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(sloupec) + 10, h->viewport()->height() / 2));
+        QCOMPARE(zobrazene(souboryq(), "nazevsouboru"),
+                 QStringList({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt", "h.txt"}));
+
+        QVERIFY(panel().prejdinasoubor(id["b.txt"]));
+        for (const char* nazev : {"c.txt", "d.txt", "e.txt", "g.txt", "h.txt"})
+            g->selectionModel()->select(bunka(souboryq(), id[nazev], "nazevsouboru"),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QString("delete from soubory where id=%1").arg(id["g.txt"])));
+        KLIKNI("aktualizovatsouborya");
+
+        QCOMPARE(panel().idaktualnihosouboru(), id["b.txt"]);
+        QStringList vybrane;
+        for (const QModelIndex& i : g->selectionModel()->selectedRows())
+            vybrane
+                << souboryq()->hodnota(souboryq()->proxy()->mapToSource(i).row(), "nazevsouboru").toString();
+        vybrane.sort();
+        QCOMPARE(vybrane, QStringList({"b.txt", "c.txt", "d.txt", "e.txt", "h.txt"}));
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+    }
+
     // The filter ignores case as Qt folds it, in ASCII names and in the rest alike: the long s and the
     // Kelvin sign fold to ASCII letters.
     void filtrpismena_data() {
