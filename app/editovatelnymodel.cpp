@@ -91,15 +91,19 @@ void Teditovatelnymodel::nacti(QSqlQuery&& q) {
     }
     if (q.lastError().isValid())
         throw Chyba(q.lastError().text());
+    nactiradky(std::move(radky), std::move(q));
+}
+
+void Teditovatelnymodel::nactiradky(Radky&& radky, QSqlQuery&& zaznam) {
     radky.dokonci();
     beginResetModel();
     ++m_verze;
     m_sbalene = true;
-    m_sloupcu = sloupcu;
+    m_sloupcu = zaznam.record().count();
     m_radky = std::move(radky);
     // Handed a forward-only statement, Qt's model takes its fields and reads no row; the error it notes
     // about that is none of the list's.
-    setQuery(std::move(q));
+    setQuery(std::move(zaznam));
     setLastError(QSqlError());
     zapamatujsloupce();
     endResetModel();

@@ -22,6 +22,9 @@ public:
     // Takes every row of an executed statement. Throws Chyba when reading fails; a forward-only one
     // leaves the rows it had then.
     void nacti(QSqlQuery&& q);
+    // Takes rows read and packed elsewhere, and the fields of the statement they come from (zaznam, run,
+    // its rows not read).
+    void nactiradky(Radky&& radky, QSqlQuery&& zaznam);
     void clear() override;
     // The value of a field as the statement gave it, without the edits written since.
     QVariant hodnotaradku(int radek, int sloupec) const;

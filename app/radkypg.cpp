@@ -1,10 +1,12 @@
 #include "app/radkypg.h"
 
 #include "app/radky.h"
+#include "util/chyba.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -159,47 +161,171 @@ void Radkypg::pridej(const QSqlQuery& q, Radky& radky) {
     const int sloupcu = m_cteni.isEmpty() ? q.record().count() : int(m_cteni.size());
     radky.zacniradek();
     for (int c = 0; c < sloupcu; ++c) {
-        if (!r || c >= m_cteni.size() || radek < 0 || radek >= PQntuples(r) || c >= PQnfields(r)) {
+        const bool vradku = r && c < m_cteni.size() && radek >= 0 && radek < PQntuples(r) && c < PQnfields(r);
+        if (!vradku || !pridejhodnotu(r, radek, c, radky))
             radky.pridejhodnotu(q.value(c));
-            continue;
-        }
-        if (PQgetisnull(r, radek, c)) {
-            radky.pridejprazdnou(m_typy[c]);
-            continue;
-        }
-        const char* text = PQgetvalue(r, radek, c);
-        const int delka = PQgetlength(r, radek, c);
-        switch (m_cteni[c]) {
-        case Cteni::cele:
-            if (int x; cele(text, delka, x)) {
-                radky.pridejcele(x);
-                continue;
-            }
-            break;
-        case Cteni::desetinne:
-            if (double x; desetinne(text, delka, x)) {
-                radky.pridejdesetinne(x);
-                continue;
-            }
-            break;
-        case Cteni::text:
-            radky.pridejtext(text, delka);
-            continue;
-        case Cteni::datumcas: {
-            qint64 den;
-            qint32 ms;
-            if (casztextu(text, delka, den, ms)) {
-                radky.pridejdatumcas(den, ms);
-                continue;
-            }
-            break;
-        }
-        case Cteni::logicka:
-            radky.pridejlogickou(text[0] == 't');
-            continue;
-        case Cteni::ovladac:
-            break;
-        }
-        radky.pridejhodnotu(q.value(c));
     }
+}
+
+bool Radkypg::pridejhodnotu(const PGresult* r, int radek, int c, Radky& radky) const {
+    if (PQgetisnull(r, radek, c)) {
+        radky.pridejprazdnou(m_typy[c]);
+        return true;
+    }
+    const char* text = PQgetvalue(r, radek, c);
+    const int delka = PQgetlength(r, radek, c);
+    switch (m_cteni[c]) {
+    case Cteni::cele:
+        if (int x; cele(text, delka, x)) {
+            radky.pridejcele(x);
+            return true;
+        }
+        return false;
+    case Cteni::desetinne:
+        if (double x; desetinne(text, delka, x)) {
+            radky.pridejdesetinne(x);
+            return true;
+        }
+        return false;
+    case Cteni::text:
+        radky.pridejtext(text, delka);
+        return true;
+    case Cteni::datumcas: {
+        qint64 den;
+        qint32 ms;
+        if (casztextu(text, delka, den, ms)) {
+            radky.pridejdatumcas(den, ms);
+            return true;
+        }
+        return false;
+    }
+    case Cteni::logicka:
+        radky.pridejlogickou(text[0] == 't');
+        return true;
+    case Cteni::ovladac:
+        break;
+    }
+    return false;
+}
+
+namespace {
+
+// The statement with $1, $2… for its named placeholders, and the values in that order as text; false
+// when a placeholder has no value or a value is of a type not sent this way.
+bool naparametry(const QString& prikaz, const QVariantMap& parametry, QByteArray& sql,
+                 QList<QByteArray>& hodnoty, QList<bool>& prazdne) {
+    QStringList jmena;
+    QString vysledek;
+    bool vretezci = false, videntifikatoru = false;
+    for (qsizetype i = 0; i < prikaz.size(); ++i) {
+        const QChar z = prikaz[i];
+        if (z == u'\'' && !videntifikatoru)
+            vretezci = !vretezci;
+        else if (z == u'"' && !vretezci)
+            videntifikatoru = !videntifikatoru;
+        if (z != u':' || vretezci || videntifikatoru) {
+            vysledek += z;
+            continue;
+        }
+        if (i + 1 < prikaz.size() && prikaz[i + 1] == u':') { // a cast, "x::int"
+            vysledek += QStringLiteral("::");
+            ++i;
+            continue;
+        }
+        qsizetype konec = i + 1;
+        while (konec < prikaz.size() && (prikaz[konec].isLetterOrNumber() || prikaz[konec] == u'_'))
+            ++konec;
+        if (konec == i + 1) {
+            vysledek += z;
+            continue;
+        }
+        const QString jmeno = prikaz.mid(i, konec - i);
+        qsizetype poradi = jmena.indexOf(jmeno);
+        if (poradi < 0) {
+            const auto it = parametry.constFind(jmeno);
+            if (it == parametry.cend())
+                return false;
+            const QVariant& v = it.value();
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                hodnoty.append(v.toString().toUtf8());
+                break;
+            case QMetaType::QString:
+                hodnoty.append(v.toString().toUtf8());
+                break;
+            default:
+                return false;
+            }
+            prazdne.append(v.isNull());
+            jmena.append(jmeno);
+            poradi = jmena.size() - 1;
+        }
+        vysledek += u'$' + QString::number(poradi + 1);
+        i = konec - 1;
+    }
+    sql = vysledek.toUtf8();
+    return true;
+}
+
+} // namespace
+
+bool Radkypg::nactiproudem(QSqlDatabase& db, const QString& prikaz, const QVariantMap& parametry,
+                           Radky& radky, QSqlQuery& zaznam) {
+    PGconn* spojeni = ukazatel<PGconn>(db.driver()->handle(), "PGconn*", "pg_conn*");
+    QByteArray sql;
+    QList<QByteArray> hodnoty;
+    QList<bool> prazdne;
+    if (!spojeni || PQstatus(spojeni) != CONNECTION_OK ||
+        !naparametry(prikaz, parametry, sql, hodnoty, prazdne))
+        return false;
+    // The fields of the statement, by the driver, from a run that returns no row.
+    zaznam = QSqlQuery(db);
+    zaznam.setForwardOnly(false);
+    if (!zaznam.prepare(QStringLiteral("select * from (%1) seznam where false").arg(prikaz)))
+        throw Chyba(zaznam.lastError().text());
+    for (auto it = parametry.cbegin(); it != parametry.cend(); ++it)
+        zaznam.bindValue(it.key(), it.value());
+    if (!zaznam.exec())
+        throw Chyba(zaznam.lastError().text());
+    const PGresult* pole = vysledek(zaznam);
+    if (!pole || PQtransactionStatus(spojeni) == PQTRANS_ACTIVE)
+        return false;
+    m_cteni.clear();
+    urcicteni(zaznam, pole);
+    if (m_cteni.contains(Cteni::ovladac))
+        return false;
+
+    QList<const char*> ukazatele;
+    for (qsizetype i = 0; i < hodnoty.size(); ++i)
+        ukazatele.append(prazdne[i] ? nullptr : hodnoty[i].constData());
+    if (!PQsendQueryParams(spojeni, sql.constData(), int(ukazatele.size()), nullptr, ukazatele.constData(),
+                           nullptr, nullptr, 0))
+        throw Chyba(QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
+    PQsetSingleRowMode(spojeni);
+    // Every result is taken, whatever happens, so that the connection is free for the driver again.
+    QString chyba;
+    bool vse = true;
+    while (PGresult* r = PQgetResult(spojeni)) {
+        const ExecStatusType stav = PQresultStatus(r);
+        if (stav == PGRES_SINGLE_TUPLE && chyba.isEmpty() && vse) {
+            radky.zacniradek();
+            for (int c = 0; c < m_cteni.size() && vse; ++c)
+                vse = c < PQnfields(r) && pridejhodnotu(r, 0, c, radky);
+        } else if (stav != PGRES_SINGLE_TUPLE && stav != PGRES_TUPLES_OK && chyba.isEmpty()) {
+            chyba = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        }
+        PQclear(r);
+    }
+    if (!chyba.isEmpty())
+        throw Chyba(chyba);
+    if (!vse) {
+        // A value only the driver reads (an infinite date, a number written with an exponent): the
+        // whole list goes through it.
+        radky.vycisti();
+        return false;
+    }
+    return true;
 }

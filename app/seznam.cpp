@@ -19,11 +19,23 @@ Seznam::Seznam(const QString& nazev, const QString& prikaz, QObject* parent)
 }
 
 void Seznam::otevri(Connection1& spojeni, const QVariantMap& parametry) {
-    QSqlQuery q(spojeni.db());
+    const QSqlDriver* ovladac = spojeni.db().driver();
+    const bool bezsloupcu = m_model.columnCount() == 0;
+    // PostgreSQL's rows are packed as the server makes them, the whole result never held.
+    if (Radkypg::umi(ovladac)) {
+        Radky radky;
+        QSqlQuery zaznam;
+        QSqlDatabase db = spojeni.db();
+        if (Radkypg().nactiproudem(db, m_prikaz, parametry, radky, zaznam)) {
+            m_model.setSpojeni(&spojeni);
+            m_model.nactiradky(std::move(radky), std::move(zaznam));
+            dokonciotevreni(bezsloupcu);
+            return;
+        }
+    }
     // A driver that hands over the whole result at once (it knows its size) keeps it and converts a
     // value when it is shown; from any other the rows are read once, first to last, and kept packed.
-    // PostgreSQL's rows are packed too, each as it arrives, so that the whole result is never held.
-    const QSqlDriver* ovladac = spojeni.db().driver();
+    QSqlQuery q(spojeni.db());
     q.setForwardOnly(!ovladac->hasFeature(QSqlDriver::QuerySize) || Radkypg::umi(ovladac));
     if (!q.prepare(m_prikaz))
         throw Chyba(q.lastError().text());
@@ -31,11 +43,14 @@ void Seznam::otevri(Connection1& spojeni, const QVariantMap& parametry) {
         q.bindValue(it.key(), it.value());
     if (!q.exec())
         throw Chyba(q.lastError().text());
-    const bool bezsloupcu = m_model.columnCount() == 0;
     m_model.setSpojeni(&spojeni);
     // Sorting and filtering see every row, and no statement is left half-read on the connection (a
     // half-read one keeps SQLite from vacuuming).
     m_model.nacti(std::move(q));
+    dokonciotevreni(bezsloupcu);
+}
+
+void Seznam::dokonciotevreni(bool bezsloupcu) {
     m_otevren = true;
     if (bezsloupcu && m_model.columnCount() > 0)
         Q_EMIT novesloupce();

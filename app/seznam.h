@@ -44,6 +44,8 @@ Q_SIGNALS:
     void novesloupce();
 
 private:
+    void dokonciotevreni(bool bezsloupcu);
+
     QString m_prikaz;
     Teditovatelnymodel m_model;
     Tfiltr m_proxy;

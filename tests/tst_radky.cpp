@@ -2,6 +2,7 @@
 #include "app/radky.h"
 #include "app/radkypg.h"
 #include "support/testfixture.h"
+#include "util/chyba.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -276,6 +277,105 @@ private Q_SLOTS:
             QVERIFY(radky.hodnota(radek, sloupec).isNull());
             QCOMPARE(radky.hodnota(radek, sloupec).typeId(), ovladac[radek][sloupec].typeId());
         }
+    }
+
+    // A list read as the server makes its rows, with its parameter sent apart from the statement: each
+    // value as the driver gives it; a field or a value only the driver reads leaves the whole list to it.
+    void proudempg_data() { hodnotypg_data(); }
+    void proudempg() {
+        QFETCH(QString, vyraz);
+        QFETCH(QVariant, ocekavana);
+        QVL_REQUIRE_PG();
+        QSqlDatabase db = spojeni("pg");
+        const QString vnitrni =
+            QString("select %1 as a, null as b, %1 as c union all select null, %1, %1").arg(vyraz);
+        const QString prikaz = "select * from (" + vnitrni + ") t where :jedna = 1";
+        Radky radky;
+        QSqlQuery zaznam;
+        const bool proudem = Radkypg().nactiproudem(db, prikaz, {{":jedna", 1}}, radky, zaznam);
+        const QStringList ovladacem = {"int8",
+                                       "date",
+                                       "bytea",
+                                       "timestamp with time zone",
+                                       "timestamp infinity",
+                                       "timestamp BC",
+                                       "timestamp into the next day",
+                                       "float8 exponent"};
+        QCOMPARE(proudem, !ovladacem.contains(QTest::currentDataTag()));
+        if (!proudem) {
+            QCOMPARE(radky.pocet(), 0);
+            return;
+        }
+        QCOMPARE(zaznam.record().count(), 3);
+        QCOMPARE(zaznam.record().field(0).metaType().id(), ocekavana.typeId());
+        QSqlQuery cela(db);
+        QVERIFY2(cela.exec(vnitrni), qPrintable(cela.lastError().text()));
+        QList<QVariantList> ovladac;
+        while (cela.next())
+            ovladac.append({cela.value(0), cela.value(1), cela.value(2)});
+        radky.dokonci();
+        QCOMPARE(radky.pocet(), 2);
+        QCOMPARE(ovladac.size(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const QVariant v = radky.hodnota(r, c);
+                const QVariant& o = ovladac[r][c];
+                QCOMPARE(v.typeId(), o.typeId());
+                QCOMPARE(v.isNull(), o.isNull());
+                QCOMPARE(v, o);
+            }
+        // The connection is free for the driver afterwards.
+        QSqlQuery dalsi(db);
+        QVERIFY2(dalsi.exec("select 1") && dalsi.next(), qPrintable(dalsi.lastError().text()));
+    }
+
+    // Placeholders become the protocol's parameters; a colon in a text, a quoted name or a cast is none.
+    void proudemparametry() {
+        QVL_REQUIRE_PG();
+        QSqlDatabase db = spojeni("pg");
+        Radky radky;
+        QSqlQuery zaznam;
+        QVERIFY(Radkypg().nactiproudem(
+            db, "select ':nic' as \"a:b\", (:id)::int4 + 1 as b, :jmeno || ':' || :jmeno as c, :id * 2 as d",
+            {{":id", 41}, {":jmeno", QString("Žofie")}}, radky, zaznam));
+        QCOMPARE(radky.pocet(), 1);
+        QCOMPARE(zaznam.record().fieldName(0), QString("a:b"));
+        QCOMPARE(radky.hodnota(0, 0), QVariant(QString(":nic")));
+        QCOMPARE(radky.hodnota(0, 1), QVariant(42));
+        QCOMPARE(radky.hodnota(0, 2), QVariant(QString("Žofie:Žofie")));
+        QCOMPARE(radky.hodnota(0, 3), QVariant(82));
+        // A text that would end the statement stays a value.
+        Radky jine;
+        QVERIFY(Radkypg().nactiproudem(db, "select count(*)::int4 as n from hodnoty where nazev = :nazev",
+                                       {{":nazev", QString("x'; drop table hodnoty; --")}}, jine, zaznam));
+        QCOMPARE(jine.hodnota(0, 0), QVariant(0));
+        // A placeholder without a value is the driver's to report.
+        Radky zadne;
+        QVERIFY(!Radkypg().nactiproudem(db, "select :chybi as x", {}, zadne, zaznam));
+        QCOMPARE(zadne.pocet(), 0);
+    }
+
+    // An error in the middle of the rows is the server's message, and the connection stays usable.
+    void proudemchyba() {
+        QVL_REQUIRE_PG();
+        QSqlDatabase db = spojeni("pg");
+        Radky radky;
+        QSqlQuery zaznam;
+        try {
+            Radkypg().nactiproudem(db, "select (10 / (x - :n))::int4 as podil from generate_series(1, 5) x",
+                                   {{":n", 3}}, radky, zaznam);
+            QFAIL("no error");
+        } catch (const Chyba& e) {
+            QVERIFY2(e.zprava().contains("division by zero"), qPrintable(e.zprava()));
+        }
+        QSqlQuery dalsi(db);
+        QVERIFY2(dalsi.exec("select count(*) from hodnoty") && dalsi.next(),
+                 qPrintable(dalsi.lastError().text()));
+        QCOMPARE(dalsi.value(0).toInt(), 3);
+        Radky znovu;
+        QVERIFY(Radkypg().nactiproudem(db, "select count(*)::int4 as n from hodnoty where id > :od",
+                                       {{":od", 0}}, znovu, zaznam));
+        QCOMPARE(znovu.hodnota(0, 0), QVariant(3));
     }
 
     // A whole list in the model: the rows of a table of the program's column types, packed as they
