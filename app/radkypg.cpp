@@ -304,17 +304,20 @@ bool Radkypg::nactiproudem(QSqlDatabase& db, const QString& prikaz, const QVaria
     if (!PQsendQueryParams(spojeni, sql.constData(), int(ukazatele.size()), nullptr, ukazatele.constData(),
                            nullptr, nullptr, 0))
         throw Chyba(QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
+    // Without single-row mode the rows come whole in the last result, which is read the same way.
     PQsetSingleRowMode(spojeni);
     // Every result is taken, whatever happens, so that the connection is free for the driver again.
     QString chyba;
     bool vse = true;
     while (PGresult* r = PQgetResult(spojeni)) {
         const ExecStatusType stav = PQresultStatus(r);
-        if (stav == PGRES_SINGLE_TUPLE && chyba.isEmpty() && vse) {
-            radky.zacniradek();
-            for (int c = 0; c < m_cteni.size() && vse; ++c)
-                vse = c < PQnfields(r) && pridejhodnotu(r, 0, c, radky);
-        } else if (stav != PGRES_SINGLE_TUPLE && stav != PGRES_TUPLES_OK && chyba.isEmpty()) {
+        if (stav == PGRES_SINGLE_TUPLE || stav == PGRES_TUPLES_OK) {
+            for (int radek = 0; radek < PQntuples(r) && chyba.isEmpty() && vse; ++radek) {
+                radky.zacniradek();
+                for (int c = 0; c < m_cteni.size() && vse; ++c)
+                    vse = c < PQnfields(r) && pridejhodnotu(r, radek, c, radky);
+            }
+        } else if (chyba.isEmpty()) {
             chyba = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         }
         PQclear(r);
