@@ -251,8 +251,6 @@ bool naparametry(const QString& prikaz, const QVariantMap& parametry, QByteArray
             case QMetaType::LongLong:
             case QMetaType::UInt:
             case QMetaType::ULongLong:
-                hodnoty.append(v.toString().toUtf8());
-                break;
             case QMetaType::QString:
                 hodnoty.append(v.toString().toUtf8());
                 break;

@@ -38,16 +38,14 @@ Otevrenekopie* Tslozkypanel::kopie() {
 }
 
 void Tslozkypanel::otevritsoubor() {
-    if (m_souboryq->pocetradku() == 0)
-        return;
-    const qint64 id = idaktualnihosouboru();
-    const int radek = m_souboryq->radeksid(id);
-    if (id <= 0 || radek < 0 || m_souboryq->hodnota(radek, "nazevsouboru").toString().isEmpty())
+    QString nazev;
+    const qint64 id = aktualnisoubor(nazev);
+    if (id == 0)
         return;
 
     m_okno.setStatus(message(50) + " " + message(35));
     Kopie k;
-    if (!kopiesouboru(id, m_souboryq->hodnota(radek, "nazevsouboru").toString(), k))
+    if (!kopiesouboru(id, nazev, k))
         throw Chyba(QStringLiteral("Soubor už v databázi není."));
     const int klic = kopie()->pridej(k);
     m_okno.setStatus({});

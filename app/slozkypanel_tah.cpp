@@ -165,11 +165,9 @@ QString Tslozkypanel::vyberulozeni(const QString& nazev) {
 }
 
 void Tslozkypanel::ulozitsouborjako() {
-    if (m_souboryq->pocetradku() == 0)
-        return;
-    const qint64 id = idaktualnihosouboru();
-    const int radek = m_souboryq->radeksid(id);
-    if (id <= 0 || radek < 0 || m_souboryq->hodnota(radek, "nazevsouboru").toString().isEmpty())
+    QString vseznamu;
+    const qint64 id = aktualnisoubor(vseznamu);
+    if (id == 0)
         return;
     const QString nazev = m_okno.uloziste().ulozenynazev(id);
     if (nazev.isNull())

@@ -7,6 +7,8 @@
 // Each case runs in a fresh process (this program again, with "--pripad"), so the peak memory it reports
 // belongs to that case alone. Every process is timed by the same clock here, around fork and wait4.
 
+#include "mereni.h"
+
 #include "db/dialekt.h"
 #include "db/obsah.h"
 #include "util/chyba.h"
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -27,46 +28,10 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr double mib = 1024.0 * 1024.0;
-
-// Ends the run; thrown rather than exiting, so the temporary folder and database are removed on the way out.
-struct Konec {
-    QString zprava;
-};
-[[noreturn]] void konec(const QString& zprava) {
-    throw Konec{zprava};
-}
-
-// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
-qint64 stav(const char* klic) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray hledej = QByteArray(klic) + ':';
-    for (const QByteArray& radek : f.readAll().split('\n'))
-        if (radek.startsWith(hledej))
-            return radek.mid(hledej.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-struct Pg {
-    QString host, uzivatel;
-    int port = 0;
-};
-
-Pg pgzprostredi() {
-    const auto env = QProcessEnvironment::systemEnvironment();
-    return {env.value("QVL_TEST_PG_HOST", "127.0.0.1"), env.value("QVL_TEST_PG_USER", "postgres"),
-            env.value("QVL_TEST_PG_PORT").toInt()};
-}
 
 QSqlDatabase otevri(const QString& stroj, const QString& databaze, const QString& jmeno, bool novy = false) {
     QSqlDatabase db;
@@ -125,10 +90,8 @@ int pripad(const QStringList& a) {
         konec(soubor.errorString());
 
     const qint64 klid = stav("VmRSS");
-    // Resets VmHWM to the present RSS, so the peak is that of the operation alone.
-    QFile obnov("/proc/self/clear_refs");
-    const bool vynulovano = obnov.open(QIODevice::WriteOnly) && obnov.write("5") == 1;
-    obnov.close();
+    // The peak is that of the operation alone.
+    const bool vynulovano = vynulujspicku();
 
     QElapsedTimer cas;
     cas.start();
@@ -173,57 +136,6 @@ int zapis(const QStringList& a) {
     return 0;
 }
 
-struct Beh {
-    double sekundy = 0;
-    double cpu = 0;    // user and system time of the child, seconds
-    qint64 maxrss = 0; // KiB, of the child
-    QByteArray vystup;
-    QString chyba; // empty when the program ended with status 0
-};
-
-// Runs a program with its arguments (no shell), its output and errors into a file; times it and takes its
-// peak RSS. A program that fails ends the run unless it may fail (a tool), when the failure is returned.
-Beh spust(const QStringList& argumenty, const QString& vystup, bool smiselhat = false) {
-    std::vector<QByteArray> drzak;
-    for (const QString& s : argumenty)
-        drzak.push_back(s.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : drzak)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    const QByteArray cesta = QFile::encodeName(vystup);
-
-    QElapsedTimer cas;
-    cas.start();
-    const pid_t pid = fork();
-    if (pid < 0)
-        konec("fork failed");
-    if (pid == 0) {
-        const int fd = ::open(cesta.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0)
-            _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) != pid)
-        konec("wait4 failed");
-    Beh b;
-    b.sekundy = cas.nsecsElapsed() / 1e9;
-    b.maxrss = ru.ru_maxrss;
-    b.cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    QFile f(vystup);
-    if (f.open(QIODevice::ReadOnly))
-        b.vystup = f.readAll();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        b.chyba = QString("status %1: %2").arg(status).arg(QString(b.vystup).simplified());
-        if (!smiselhat)
-            konec(argumenty.join(' ') + " failed, " + b.chyba);
-    }
-    return b;
-}
-
 QByteArray otisk(const QString& cesta) {
     QFile f(cesta);
     if (!f.open(QIODevice::ReadOnly))
@@ -261,9 +173,6 @@ struct Radek {
 
 QString sloupec(const QString& s, int sirka) {
     return s.leftJustified(sirka);
-}
-QString cislo(double x, int mista, int sirka) {
-    return (x < 0 ? QString("-") : QString::number(x, 'f', mista)).rightJustified(sirka);
 }
 
 // The table is printed as its rows come, so that a long run shows what it has done so far.

@@ -10,6 +10,8 @@
 // starts on the first folder. Every case runs in a fresh process (this program again, with "--pripad"),
 // so its memory is its own; the window runs on the offscreen platform.
 
+#include "mereni.h"
+
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/seznam.h"
@@ -27,7 +29,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,53 +41,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
 constexpr int pocetslozek = 1000;
 constexpr int malaslozka = 10;
-
-struct Konec {
-    QString zprava;
-};
-[[noreturn]] void konec(const QString& zprava) {
-    throw Konec{zprava};
-}
-
-// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
-qint64 stav(const char* klic) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray hledej = QByteArray(klic) + ':';
-    for (const QByteArray& radek : f.readAll().split('\n'))
-        if (radek.startsWith(hledej))
-            return radek.mid(hledej.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-void vynulujspicku() {
-    QFile obnov("/proc/self/clear_refs");
-    if (!(obnov.open(QIODevice::WriteOnly) && obnov.write("5") == 1))
-        std::fprintf(stderr, "bench_slozka: VmHWM could not be reset\n");
-}
-
-struct Pg {
-    QString host, uzivatel;
-    int port = 0;
-};
-
-Pg pgzprostredi() {
-    const auto env = QProcessEnvironment::systemEnvironment();
-    return {env.value("QVL_TEST_PG_HOST", "127.0.0.1"), env.value("QVL_TEST_PG_USER", "postgres"),
-            env.value("QVL_TEST_PG_PORT").toInt()};
-}
 
 QString retezec(const QString& stroj, const QString& slozka, const QString& databaze = {}) {
     QString s;
@@ -188,7 +149,8 @@ int pripad(const QStringList& a) {
         konec("--pripad <programfolder> <all|start>");
     Hlaseni::setTestovaciRezim(true);
     const qint64 klid = stav("VmRSS");
-    vynulujspicku();
+    if (!vynulujspicku())
+        std::fprintf(stderr, "bench_slozka: VmHWM could not be reset\n");
 
     QElapsedTimer cas;
     cas.start();
@@ -287,55 +249,6 @@ int pripad(const QStringList& a) {
     return 0;
 }
 
-struct Beh {
-    double sekundy = 0;
-    double cpu = 0;    // ms
-    qint64 maxrss = 0; // KiB
-    QByteArray vystup;
-    QString chyba;
-};
-
-Beh spust(const QStringList& argumenty, const QString& vystup, bool smiselhat = false) {
-    std::vector<QByteArray> drzak;
-    for (const QString& s : argumenty)
-        drzak.push_back(s.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : drzak)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    const QByteArray cesta = QFile::encodeName(vystup);
-    QElapsedTimer cas;
-    cas.start();
-    const pid_t pid = fork();
-    if (pid < 0)
-        konec("fork failed");
-    if (pid == 0) {
-        const int fd = ::open(cesta.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
-            _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) != pid)
-        konec("wait4 failed");
-    Beh b;
-    b.sekundy = cas.nsecsElapsed() / 1e9;
-    b.maxrss = ru.ru_maxrss;
-    b.cpu =
-        (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
-    QFile f(vystup);
-    if (f.open(QIODevice::ReadOnly))
-        b.vystup = f.readAll();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        b.chyba = QString("status %1").arg(status);
-        if (!smiselhat)
-            konec(argumenty.join(' ') + " failed, " + b.chyba + ": " + QString(b.vystup));
-    }
-    return b;
-}
-
 QMap<QString, double> hodnoty(const QByteArray& vystup) {
     QMap<QString, double> h;
     for (const QByteArray& pole : vystup.simplified().split(' ')) {
@@ -349,10 +262,6 @@ QMap<QString, double> hodnoty(const QByteArray& vystup) {
 double median(QList<double> x) {
     std::sort(x.begin(), x.end());
     return x.isEmpty() ? -1 : x.size() % 2 ? x[x.size() / 2] : (x[x.size() / 2 - 1] + x[x.size() / 2]) / 2;
-}
-
-QString cislo(double x, int mista, int sirka) {
-    return (x < 0 ? QString("-") : QString::number(x, 'f', mista)).rightJustified(sirka);
 }
 
 int hlavni(const QStringList& argumenty) {
@@ -425,7 +334,8 @@ int hlavni(const QStringList& argumenty) {
             for (int i = 0; i < opakovani; ++i) {
                 // Every run starts as the first start does: without the layout the last run saved.
                 QFile::remove(QDir(slozky[velka]).filePath("pos.ini"));
-                const Beh b = spust({ja, "--pripad", slozky[velka], velka ? "all" : "start"}, log);
+                const Beh b = spust({ja, "--pripad", slozky[velka], velka ? "all" : "start"}, log, false,
+                                    Chyby::nastranu);
                 const auto h = hodnoty(b.vystup);
                 for (auto it = h.cbegin(); it != h.cend(); ++it)
                     vysledky[velka][it.key()].append(it.value());
@@ -495,17 +405,18 @@ int hlavni(const QStringList& argumenty) {
                 nastroj = "psql";
                 b = spust({"psql", "-X", "-q", "-A", "-t", "-h", pg.host, "-p", QString::number(pg.port),
                            "-U", pg.uzivatel, "-d", databaze[1], "-c", vyber},
-                          log, true);
+                          log, true, Chyby::nastranu);
             } else {
                 nastroj = "sqlite3";
-                b = spust({"sqlite3", QDir(slozky[1]).filePath("qvl.sqlite"), vyber}, log, true);
+                b = spust({"sqlite3", QDir(slozky[1]).filePath("qvl.sqlite"), vyber}, log, true,
+                          Chyby::nastranu);
             }
             if (!b.chyba.isEmpty()) {
                 radky << QString("| %1 | %2 | failed: %3 | | | | |").arg(engine, nastroj, b.chyba);
                 break;
             }
             cas << b.sekundy * 1000;
-            cpu << b.cpu;
+            cpu << b.cpu * 1000;
             pamet << b.maxrss / 1024.0;
             if (i == 0)
                 nastroj += QString(" listing the large folder (%1 lines)").arg(b.vystup.count('\n'));

@@ -189,19 +189,7 @@ private:
     }
 
 private Q_SLOTS:
-    // Start-up on PostgreSQL makes sure qvl exists and, creating it, would move to it: let it be there
-    // already, as it is on every server the program has run on.
-    void initTestCase() {
-        if (!testfixture::pgServer().available())
-            return;
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        if (!::databazeexistuje(c, "qvl")) {
-            QTemporaryDir slozka;
-            ::vytvordb(c, "qvl", slozka.path());
-            m_vytvorenqvl = true;
-        }
-    }
+    void initTestCase() { m_vytvorenqvl = testfixture::pgEnsureQvl(); }
 
     void cleanupTestCase() {
         nactiQtPreklad(*qApp, QString());

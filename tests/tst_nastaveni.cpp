@@ -85,15 +85,6 @@ private:
     Tdm m_dm;
     bool m_vytvorenqvl = false;
 
-    // The next run of the program in the folder of an earlier one.
-    std::unique_ptr<TForm1> znovu(const QString& slozka) {
-        auto okno = std::make_unique<TForm1>();
-        okno->setProgramovaSlozka(slozka);
-        if (!okno->FormCreate())
-            return nullptr;
-        return okno;
-    }
-
     void stroje() { testfixture::stroje(); }
 
     static qint64 vloz(Connection1& c, const QString& prikaz, const QVariantMap& hodnoty) {
@@ -112,19 +103,7 @@ private:
     }
 
 private Q_SLOTS:
-    // Start-up on PostgreSQL makes sure qvl exists and, creating it, would move to it: let it be there
-    // already, as it is on every server the program has run on.
-    void initTestCase() {
-        if (!testfixture::pgServer().available())
-            return;
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        if (!::databazeexistuje(c, "qvl")) {
-            QTemporaryDir slozka;
-            ::vytvordb(c, "qvl", slozka.path());
-            m_vytvorenqvl = true;
-        }
-    }
+    void initTestCase() { m_vytvorenqvl = testfixture::pgEnsureQvl(); }
 
     void init() {
         Hlaseni::setTestovaciRezim(true);
@@ -262,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(ulozene(slozka).ctitext("setup", "uchb"), QString("1"));
         okno.zavri();
 
-        auto druhe = znovu(slozka);
+        auto druhe = testfixture::dalsibeh(slozka);
         QVERIFY(druhe);
         QVERIFY(uchb(druhe.get())->isChecked());
         QVERIFY(spravauzivatelu());
@@ -280,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(ulozene(slozka).ctitext("setup", "uchb"), QString("0"));
         okno.zavri();
 
-        auto druhe = znovu(slozka);
+        auto druhe = testfixture::dalsibeh(slozka);
         QVERIFY(druhe);
         QVERIFY(!uchb(druhe.get())->isChecked());
         QVERIFY(!spravauzivatelu());
@@ -422,7 +401,7 @@ private Q_SLOTS:
         QCOMPARE(po.ctiint("setup", "idsouboru", 0), soubory[slozky[1]][2]);
         okno.zavri();
 
-        auto druhe = znovu(slozka);
+        auto druhe = testfixture::dalsibeh(slozka);
         QVERIFY(druhe);
         QCOMPARE(druhe->slozkypanel()->idaktualnislozky(), slozky[1]);
         QCOMPARE(druhe->slozkypanel()->idaktualnihosouboru(), soubory[slozky[1]][2]);
@@ -443,7 +422,7 @@ private Q_SLOTS:
             q.bindValue(":pid", slozky[1]);
             QVERIFY(q.exec());
         }
-        auto treti = znovu(slozka);
+        auto treti = testfixture::dalsibeh(slozka);
         QVERIFY(treti);
         Tslozkypanel* panel = treti->slozkypanel();
         Seznam* slozkyq = panel->slozkyq();

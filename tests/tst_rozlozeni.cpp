@@ -99,15 +99,6 @@ private:
     Tdm m_dm;
     bool m_vytvorenqvl = false;
 
-    // The next run of the program in the folder of an earlier one.
-    std::unique_ptr<TForm1> znovu(const QString& slozka) {
-        auto okno = std::make_unique<TForm1>();
-        okno->setProgramovaSlozka(slozka);
-        if (!okno->FormCreate())
-            return nullptr;
-        return okno;
-    }
-
     void stroje() { testfixture::stroje(); }
 
     static void vyzadujstroj(const QString& stroj) {
@@ -116,19 +107,7 @@ private:
     }
 
 private Q_SLOTS:
-    // Start-up on PostgreSQL makes sure qvl exists and, creating it, would move to it: let it be there
-    // already, as it is on every server the program has run on.
-    void initTestCase() {
-        if (!testfixture::pgServer().available())
-            return;
-        Connection1 c;
-        c.open(testfixture::pgConnectionString());
-        if (!::databazeexistuje(c, "qvl")) {
-            QTemporaryDir slozka;
-            ::vytvordb(c, "qvl", slozka.path());
-            m_vytvorenqvl = true;
-        }
-    }
+    void initTestCase() { m_vytvorenqvl = testfixture::pgEnsureQvl(); }
 
     void cleanupTestCase() {
         if (!m_vytvorenqvl)
@@ -198,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(posini),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
-        auto druhe = znovu(okno.slozka());
+        auto druhe = testfixture::dalsibeh(okno.slozka());
         QVERIFY(druhe);
         druhe->show();
         QVERIFY(QTest::qWaitForWindowExposed(druhe.get()));
@@ -246,7 +225,7 @@ private Q_SLOTS:
         okno->setGeometry(QRect(9000, 7000, 760, 300));
         okno.zavri();
 
-        auto druhe = znovu(okno.slozka());
+        auto druhe = testfixture::dalsibeh(okno.slozka());
         QVERIFY(druhe);
         druhe->show();
         QVERIFY(QTest::qWaitForWindowExposed(druhe.get()));
@@ -310,7 +289,7 @@ private Q_SLOTS:
             }
         okno.zavri();
 
-        auto druhe = znovu(okno.slozka());
+        auto druhe = testfixture::dalsibeh(okno.slozka());
         QVERIFY(druhe);
         QHeaderView* d = grid(druhe.get(), "ugrid")->horizontalHeader();
         QVERIFY(d->count() > 0);

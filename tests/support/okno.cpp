@@ -36,6 +36,26 @@ bool spustakci(QWidget* okno, const QString& nazev, QString* proc) {
     return true;
 }
 
+std::unique_ptr<TForm1> dalsibeh(const QString& slozka) {
+    auto okno = std::make_unique<TForm1>();
+    okno->setProgramovaSlozka(slozka);
+    if (!okno->FormCreate())
+        return nullptr;
+    return okno;
+}
+
+bool pgEnsureQvl() {
+    if (!pgServer().available())
+        return false;
+    Connection1 c;
+    c.open(pgConnectionString());
+    if (::databazeexistuje(c, "qvl"))
+        return false;
+    QTemporaryDir slozka;
+    ::vytvordb(c, "qvl", slozka.path());
+    return true;
+}
+
 Okno::Okno(const QString& stroj, const QString& tag) : Okno(stroj, tag, Volby{}) {}
 
 Okno::Okno(const QString& stroj, const QString& tag, const Volby& volby) : m_stroj(stroj), m_tag(tag) {

@@ -23,6 +23,15 @@ namespace testfixture {
 // proc then says why.
 bool spustakci(QWidget* okno, const QString& nazev, QString* proc = nullptr);
 
+// The next run of the program in the folder of an earlier one: a window started there, or null when its
+// start-up failed.
+std::unique_ptr<TForm1> dalsibeh(const QString& slozka);
+
+// Start-up on PostgreSQL makes sure qvl exists and, creating it, would move to it. Tests whose window
+// starts without a database named let it be there already, as on every server the program has run on.
+// True when this call made it: the test drops it at its end. Nothing happens without a test server.
+bool pgEnsureQvl();
+
 // The main window of one run, started as the program starts: a program folder of its own whose connection
 // file names a database of the engine ("SQLite" or "PostgreSQL") made fresh for it (a database of its own
 // on PostgreSQL, dropped at the end). The message boxes are in test mode and the records of earlier boxes
