@@ -244,15 +244,17 @@ qint64 Tslozkypanel::idaktualnislozky() const {
 qint64 Tslozkypanel::idaktualnihosouboru() const {
     return idaktualni(m_souboryq, souborygrid);
 }
-qint64 Tslozkypanel::aktualnisoubor(QString& nazev) const {
+qint64 Tslozkypanel::aktualnisoubor(QString* nazev) const {
     if (m_souboryq->pocetradku() == 0)
         return 0;
     const qint64 id = idaktualnihosouboru();
     const int radek = m_souboryq->radeksid(id);
     if (id <= 0 || radek < 0)
         return 0;
-    nazev = m_souboryq->hodnota(radek, "nazevsouboru").toString();
-    return nazev.isEmpty() ? 0 : id;
+    const QString vseznamu = m_souboryq->hodnota(radek, "nazevsouboru").toString();
+    if (nazev)
+        *nazev = vseznamu;
+    return vseznamu.isEmpty() ? 0 : id;
 }
 bool Tslozkypanel::prejdinaslozku(qint64 id) {
     return prejdinaradek(m_slozkyq, slozkygrid, id);

@@ -55,8 +55,9 @@ public:
 
     qint64 idaktualnislozky() const;
     qint64 idaktualnihosouboru() const;
-    // The current file when it has content to open or save (a stored name), with that name; 0 otherwise.
-    qint64 aktualnisoubor(QString& nazev) const;
+    // The current file when it has content to open or save (a stored name), with that name when asked; 0
+    // otherwise.
+    qint64 aktualnisoubor(QString* nazev = nullptr) const;
     bool prejdinaslozku(qint64 id);
     bool prejdinasoubor(qint64 id);
     int pocetslozek() const;

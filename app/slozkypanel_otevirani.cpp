@@ -39,7 +39,7 @@ Otevrenekopie* Tslozkypanel::kopie() {
 
 void Tslozkypanel::otevritsoubor() {
     QString nazev;
-    const qint64 id = aktualnisoubor(nazev);
+    const qint64 id = aktualnisoubor(&nazev);
     if (id == 0)
         return;
 

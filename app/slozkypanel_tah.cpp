@@ -165,8 +165,7 @@ QString Tslozkypanel::vyberulozeni(const QString& nazev) {
 }
 
 void Tslozkypanel::ulozitsouborjako() {
-    QString vseznamu;
-    const qint64 id = aktualnisoubor(vseznamu);
+    const qint64 id = aktualnisoubor();
     if (id == 0)
         return;
     const QString nazev = m_okno.uloziste().ulozenynazev(id);

@@ -11,6 +11,7 @@
 #include "support/okno.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
+#include "support/ulozene.h"
 #include "support/zaznamy.h"
 #include "users/tuzivatel.h"
 #include "util/chyba.h"
@@ -79,47 +80,6 @@ QStringList zpravy() {
     for (const auto& z : Hlaseni::zaznamy())
         texty << z.text;
     return texty;
-}
-
-bool uvnitr(const QString& cesta, const QString& slozka) {
-    const QString c = QFileInfo(cesta).absoluteFilePath();
-    const QString s = QDir(slozka).absolutePath() + '/';
-    return c.startsWith(s) && !c.contains("/../") && !c.contains("/./");
-}
-
-// Stores a file as adding does, through the store of the connection: from a file on disk in a folder of
-// its own, named by the stored name made safe. A stored name that no file on disk can carry ("a/b", "..")
-// and an upload time of the past are then set on the row, as another client may have stored them. The
-// new row's id, 0 on failure.
-qint64 ulozsoubor(Connection1& spojeni, qint64 idslozky, const QString& nazev, const QByteArray& obsah,
-                  const std::optional<QDateTime>& nahrano = std::nullopt) {
-    QTemporaryDir disk;
-    const QString cesta = QDir(disk.path()).filePath(bezpecnynazev(nazev));
-    if (!disk.isValid() || !zapis(cesta, obsah))
-        return 0;
-    qint64 id = 0;
-    try {
-        Uloziste uloziste(spojeni);
-        const Zmena zmena = uloziste.pridejsoubory(idslozky, {cesta}, QStringLiteral("admin"), std::nullopt);
-        id = zmena.soubory.value(0);
-    } catch (const Chyba& e) {
-        qWarning() << e.zprava();
-        return 0;
-    }
-    if (id > 0 && (nazev != bezpecnynazev(nazev) || nahrano)) {
-        QSqlQuery q(spojeni.db());
-        q.prepare("update soubory set nazevsouboru=:pnazevsouboru" +
-                  QString(nahrano ? ",nahrano=:pnahrano" : "") + " where id=:pid");
-        q.bindValue(":pnazevsouboru", nazev);
-        if (nahrano)
-            q.bindValue(":pnahrano", *nahrano);
-        q.bindValue(":pid", id);
-        if (!q.exec()) {
-            qWarning() << q.lastError().text();
-            return 0;
-        }
-    }
-    return id;
 }
 
 // The stored size of a file as the text of two places ("0.09"); empty when the column is NULL.

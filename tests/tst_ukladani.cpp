@@ -11,6 +11,7 @@
 #include "support/okno.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
+#include "support/ulozene.h"
 #include "support/zaznamy.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
@@ -38,11 +39,6 @@
 
 namespace {
 
-bool uvnitr(const QString& cesta, const QString& slozka) {
-    const QString c = QFileInfo(cesta).absoluteFilePath();
-    return c.startsWith(QDir(slozka).absolutePath() + '/') && !c.contains("/../");
-}
-
 // The window of the tests started on a database of its own, with the folder "složka" current.
 class Okno : public testfixture::Okno {
 public:
@@ -64,34 +60,10 @@ public:
         return idslozky > 0 ? QString() : QStringLiteral("no folder");
     }
 
-    // Stores a file as adding does, through the window's store, from a file on disk in a folder of its own
-    // named by the stored name made safe; a stored name no file on disk can carry ("../a/b.txt") is then
-    // set on the row, as another client may have stored it. The lists are re-read and the file made
-    // current; its id, 0 on failure.
+    // Stores a file as adding does (see ulozsoubor); the lists are re-read and the file made current. Its
+    // id, 0 on failure.
     qint64 soubor(const QString& nazev, const QByteArray& obsah) {
-        QTemporaryDir disk;
-        const QString cesta = QDir(disk.path()).filePath(bezpecnynazev(nazev));
-        if (!disk.isValid() || !zapis(cesta, obsah))
-            return 0;
-        qint64 id = 0;
-        try {
-            id = uloziste()
-                     .pridejsoubory(idslozky, {cesta}, QStringLiteral("admin"), std::nullopt)
-                     .soubory.value(0);
-        } catch (const Chyba& e) {
-            qWarning() << e.zprava();
-            return 0;
-        }
-        if (id > 0 && nazev != bezpecnynazev(nazev)) {
-            QSqlQuery q(c().db());
-            q.prepare("update soubory set nazevsouboru=:pnazevsouboru where id=:pid");
-            q.bindValue(":pnazevsouboru", nazev);
-            q.bindValue(":pid", id);
-            if (!q.exec()) {
-                qWarning() << q.lastError().text();
-                return 0;
-            }
-        }
+        const qint64 id = ulozsoubor(c(), idslozky, nazev, obsah);
         slozky().obnovdotaz(slozky().slozkyq());
         return id > 0 && slozky().prejdinasoubor(id) ? id : 0;
     }

@@ -23,3 +23,9 @@ QByteArray nahodna(qint64 delka) {
         data[i] = char(QRandomGenerator::global()->bounded(256));
     return data;
 }
+
+bool uvnitr(const QString& cesta, const QString& slozka) {
+    const QString c = QFileInfo(cesta).absoluteFilePath();
+    const QString s = QDir(slozka).absolutePath() + '/';
+    return c.startsWith(s) && !c.contains("/../") && !c.contains("/./");
+}

@@ -11,3 +11,5 @@ bool zapis(const QString& cesta, const QByteArray& obsah);
 QByteArray precti(const QString& cesta);
 // delka random bytes, different in every call.
 QByteArray nahodna(qint64 delka);
+// Whether the path lies inside the folder, with no "." or ".." step on its way.
+bool uvnitr(const QString& cesta, const QString& slozka);
