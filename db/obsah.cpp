@@ -1,6 +1,6 @@
 #include "db/obsah.h"
 
-#include "db/dialekty.h"
+#include "db/dialekt.h"
 #include "db/obsah_p.h"
 #include "util/chyba.h"
 #include "util/primyzapis.h"
@@ -73,7 +73,7 @@ qint64 soucetdilu(QSqlDatabase& db, qint64 idsouboru) {
 
 } // namespace obsah
 
-// The dialects' content interface, each engine by its own code.
+// The dialects' content interface where an engine has no code of its own (obsah_<engine>.cpp).
 
 bool Dialekt::transakceotevrena(QSqlDatabase&) const {
     return false;
@@ -81,40 +81,4 @@ bool Dialekt::transakceotevrena(QSqlDatabase&) const {
 
 qint64 Dialekt::velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const {
     return obsah::soucetdilu(db, idsouboru);
-}
-
-bool DialektSqlite::transakceotevrena(QSqlDatabase& db) const {
-    return obsah::transakceotevrenasqlite(db);
-}
-void DialektSqlite::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
-                              const Prubeh& prubeh) const {
-    obsah::ulozobsahsqlite(db, idsouboru, zdroj, prubeh);
-}
-void DialektSqlite::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
-                               const Prubeh& prubeh) const {
-    obsah::nactiobsahsqlite(db, idsouboru, cil, prubeh);
-}
-
-bool DialektPostgreSql::transakceotevrena(QSqlDatabase& db) const {
-    return obsah::transakceotevrenapg(db);
-}
-void DialektPostgreSql::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
-                                  const Prubeh& prubeh) const {
-    obsah::ulozobsahpg(db, idsouboru, zdroj, prubeh);
-}
-void DialektPostgreSql::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
-                                   const Prubeh& prubeh) const {
-    obsah::nactiobsahpg(db, idsouboru, cil, prubeh);
-}
-
-void DialektSqlServer::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
-                                 const Prubeh& prubeh) const {
-    obsah::ulozobsahmssql(db, idsouboru, zdroj, prubeh);
-}
-void DialektSqlServer::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
-                                  const Prubeh& prubeh) const {
-    obsah::nactiobsahmssql(db, idsouboru, cil, prubeh);
-}
-qint64 DialektSqlServer::velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const {
-    return obsah::velikostobsahumssql(db, idsouboru);
 }

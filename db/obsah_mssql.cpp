@@ -1,3 +1,4 @@
+#include "db/dialekty.h"
 #include "db/obsah_p.h"
 #include "util/chyba.h"
 
@@ -8,9 +9,10 @@
 // SQL Server keeps the content whole in soubory.datasouboru and QODBC moves it as one value. One update
 // statement is atomic by itself, so no transaction of our own is needed around it.
 
-namespace obsah {
+using namespace obsah;
 
-void ulozobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
+void DialektSqlServer::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                                 const Prubeh& prubeh) const {
     const qint64 celkem = celkemzdroje(zdroj);
     const QByteArray data = zdroj.readAll();
     if (celkem >= 0 && data.size() != celkem)
@@ -24,7 +26,8 @@ void ulozobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const 
         prubeh(data.size(), data.size());
 }
 
-void nactiobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
+void DialektSqlServer::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                                  const Prubeh& prubeh) const {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     priprav(q, "select datasouboru from soubory where id=:pid");
@@ -41,7 +44,7 @@ void nactiobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const P
         prubeh(data.size(), data.size());
 }
 
-qint64 velikostobsahumssql(QSqlDatabase& db, qint64 idsouboru) {
+qint64 DialektSqlServer::velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const {
     QSqlQuery q(db);
     priprav(q, "select cast(datalength(datasouboru) as bigint) from soubory where id=:pid");
     q.bindValue(":pid", idsouboru);
@@ -50,5 +53,3 @@ qint64 velikostobsahumssql(QSqlDatabase& db, qint64 idsouboru) {
         return 0;
     return q.value(0).toLongLong();
 }
-
-} // namespace obsah

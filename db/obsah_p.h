@@ -22,17 +22,7 @@ qint64 celkemzdroje(const QIODevice& zdroj);
 void priprav(QSqlQuery& q, const QString& prikaz);
 void proved(QSqlQuery& q);
 
-void ulozobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
-void nactiobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
-void ulozobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
-void nactiobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
-void ulozobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh);
-void nactiobsahmssql(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh);
-// Whether a transaction is open on the engine's own handle (SQLite, PostgreSQL).
-bool transakceotevrenasqlite(QSqlDatabase& db);
-bool transakceotevrenapg(QSqlDatabase& db);
 // Sum of the chunk sizes in soubory_obsah (SQLite and PostgreSQL).
 qint64 soucetdilu(QSqlDatabase& db, qint64 idsouboru);
-qint64 velikostobsahumssql(QSqlDatabase& db, qint64 idsouboru);
 
 } // namespace obsah

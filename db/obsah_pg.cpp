@@ -1,5 +1,5 @@
+#include "db/dialekty.h"
 #include "db/obsah_p.h"
-#include "db/dialekt.h"
 #include "util/chyba.h"
 
 #include <QIODevice>
@@ -70,8 +70,11 @@ void zrus(PGconn* spojeni) {
 }
 
 } // namespace
+} // namespace obsah
 
-bool transakceotevrenapg(QSqlDatabase& db) {
+using namespace obsah;
+
+bool DialektPostgreSql::transakceotevrena(QSqlDatabase& db) const {
     const QVariant h = db.driver()->handle();
     const char* typ = h.typeName();
     if (!h.isValid() || (qstrcmp(typ, "PGconn*") != 0 && qstrcmp(typ, "pg_conn*") != 0))
@@ -83,7 +86,8 @@ bool transakceotevrenapg(QSqlDatabase& db) {
     return stav == PQTRANS_INTRANS || stav == PQTRANS_INERROR;
 }
 
-void ulozobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
+void DialektPostgreSql::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                                  const Prubeh& prubeh) const {
     PGconn* spojeni = spojenipg(db);
     ::Transakce transakce(db, PQtransactionStatus(spojeni) != PQTRANS_IDLE);
 
@@ -115,7 +119,8 @@ void ulozobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Pru
     transakce.potvrd();
 }
 
-void nactiobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
+void DialektPostgreSql::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                                   const Prubeh& prubeh) const {
     const qint64 celkem = soucetdilu(db, idsouboru);
     PGconn* spojeni = spojenipg(db);
 
@@ -158,5 +163,3 @@ void nactiobsahpg(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prub
     if (!chyba.isEmpty())
         throw Chyba(chyba);
 }
-
-} // namespace obsah

@@ -1,4 +1,4 @@
-#include "db/dialekt.h"
+#include "db/dialekty.h"
 #include "db/obsah_p.h"
 #include "util/chyba.h"
 
@@ -30,14 +30,18 @@ struct Dokonci {
 using Prikaz = std::unique_ptr<sqlite3_stmt, Dokonci>;
 
 } // namespace
+} // namespace obsah
+
+using namespace obsah;
 
 // Qt does not tell whether a transaction is open; the engine does.
-bool transakceotevrenasqlite(QSqlDatabase& db) {
+bool DialektSqlite::transakceotevrena(QSqlDatabase& db) const {
     return sqlite3_get_autocommit(spojenisqlite(db)) == 0;
 }
 
-void ulozobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) {
-    ::Transakce transakce(db, transakceotevrenasqlite(db));
+void DialektSqlite::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
+                              const Prubeh& prubeh) const {
+    ::Transakce transakce(db, transakceotevrena(db));
     QSqlQuery q(db);
     priprav(q, "delete from soubory_obsah where idsouboru=:pidsouboru");
     q.bindValue(":pidsouboru", idsouboru);
@@ -63,7 +67,8 @@ void ulozobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const
 
 // Read on the connection's own handle: each chunk goes from the engine's buffer straight to the device,
 // where Qt would copy it into a value of its own first.
-void nactiobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
+void DialektSqlite::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
+                               const Prubeh& prubeh) const {
     const qint64 celkem = soucetdilu(db, idsouboru);
     sqlite3* spojeni = spojenisqlite(db);
     sqlite3_stmt* s = nullptr;
@@ -86,5 +91,3 @@ void nactiobsahsqlite(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const 
     if (rc != SQLITE_DONE)
         throw Chyba(QString::fromUtf8(sqlite3_errmsg(spojeni)));
 }
-
-} // namespace obsah
