@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
             std::fputs(napoveda().toUtf8().constData(), stdout);
             stav = navrat::ok;
         } else if (a.verze) {
-            vysledek(QStringLiteral("qvlctl ") + QStringLiteral(QVL_VERSION));
+            vysledek({QStringLiteral("qvlctl ") + QStringLiteral(QVL_VERSION)});
             stav = navrat::ok;
         } else {
             stav = proved(a);

@@ -1,5 +1,6 @@
 #include "cli/pin.h"
 
+#include "cli/vypis.h"
 #include "util/chyba.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ QString ctipin(const QString& vyzva) {
     std::string radek;
     bool precteno = false;
     if (isatty(STDIN_FILENO)) {
-        std::fputs(vyzva.toLocal8Bit().constData(), stderr);
+        std::fputs(tisknutelne(vyzva).toUtf8().constData(), stderr);
         std::fflush(stderr);
         termios puvodni{};
         const bool terminal = tcgetattr(STDIN_FILENO, &puvodni) == 0;

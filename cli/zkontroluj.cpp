@@ -67,7 +67,7 @@ int zkontroluj(Connection1& spojeni) {
         if (!co.isEmpty()) {
             ++poskozenych;
             ukazatel.konec();
-            vysledek(r.slozka + u'\t' + r.nazevsouboru + u'\t' + QString::number(r.id) + u'\t' + co);
+            vysledek({r.slozka, r.nazevsouboru, QString::number(r.id), co});
         }
     }
     ukazatel.konec();

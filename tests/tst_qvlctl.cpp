@@ -117,6 +117,8 @@ private Q_SLOTS:
     void uzivatelSPinem();
     void navratoveKody_data();
     void navratoveKody();
+    void ridiciZnaky_data();
+    void ridiciZnaky();
 
 private:
     // The arguments that name a registry of the engine: its program folder (settings, and on SQLite the
@@ -638,6 +640,79 @@ void TestQvlctl::navratoveKody() {
     QVERIFY2(b.err.startsWith(QStringLiteral("qvlctl: ")), qPrintable(b.err));
     QVERIFY2(b.err.contains(zprava), qPrintable(b.err));
     QVERIFY(!b.err.contains(u'\r'));
+}
+
+void TestQvlctl::ridiciZnaky_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("nazev");
+    QTest::addColumn<QString>("vypsany");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // clang-format off
+        radek("terminal title")     << QStringLiteral("qq\x1b]0;owned\x07.txt")  << QStringLiteral("qq\\x1b]0;owned\\x07.txt");
+        radek("colour and erase")   << QStringLiteral("qq\x1b[2J\x1b[31m")      << QStringLiteral("qq\\x1b[2J\\x1b[31m");
+        radek("tab")                << QStringLiteral("qq\tb.txt")               << QStringLiteral("qq\\tb.txt");
+        radek("line breaks")        << QStringLiteral("qq\r\nfake\t1\t2")        << QStringLiteral("qq\\r\\nfake\\t1\\t2");
+        radek("backslash")          << QStringLiteral("qq\\x1b\\n.txt")         << QStringLiteral("qq\\\\x1b\\\\n.txt");
+        radek("DEL and C0")         << QStringLiteral("qq\x7f\x01\x08.txt")      << QStringLiteral("qq\\x7f\\x01\\x08.txt");
+        radek("C1 CSI")             << QStringLiteral("qq\u009b31m\u0085.txt")   << QStringLiteral("qq\\u009b31m\\u0085.txt");
+        radek("bidi override")      << QStringLiteral("qq\u202etxt.exe")         << QStringLiteral("qq\\u202etxt.exe");
+        radek("bidi isolate")       << QStringLiteral("qq\u2066a\u2069.txt")     << QStringLiteral("qq\\u2066a\\u2069.txt");
+        radek("Czech stays")        << QStringLiteral("qq Žluťoučký kůň.txt")    << QStringLiteral("qq Žluťoučký kůň.txt");
+        // clang-format on
+    }
+}
+
+// A stored name reaches the terminal with every control, escape and direction character written out and
+// the backslash doubled, on standard output (find, verify) and on standard error (a message quoting a
+// folder's name); the tabs between fields stay the only tabs of a line.
+void TestQvlctl::ridiciZnaky() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, nazev);
+    QFETCH(QString, vypsany);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("znaky"));
+    QVERIFY(zapis(strom + "/a.bin", QByteArray(2000, 'x')));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    const QString slozka = QStringLiteral("složka ") + nazev;
+    QVERIFY(proved(*c, "update slozky set nazev=? where id=1", {slozka}));
+    QVERIFY(proved(*c, "update soubory set nazevsouboru=? where id=1", {nazev}));
+
+    // Only printable characters and the line ends the program writes itself.
+    auto tisknutelny = [](const QString& text) {
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if ((u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7f && u <= 0x9f) ||
+                (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
+                return false;
+        }
+        return true;
+    };
+
+    const Beh nalez = spust(r + QStringList{QStringLiteral("find"), QStringLiteral("qq")});
+    QCOMPARE(nalez.kod, 0);
+    QCOMPARE(nalez.out,
+             QStringLiteral("složka ") + vypsany + QStringLiteral("\t") + vypsany + QStringLiteral("\t1\n"));
+
+    const Beh vyvoz = spust(r + QStringList{QStringLiteral("export"), slozka, m_tmp->filePath("ven")});
+    QCOMPARE(vyvoz.kod, 0);
+    QVERIFY2(vyvoz.err.contains(QStringLiteral("of \"složka ") + vypsany + QStringLiteral("\" written")),
+             qPrintable(vyvoz.err));
+    QVERIFY2(tisknutelny(vyvoz.err), qPrintable(vyvoz.err));
+
+    QVERIFY(proved(*c, "delete from soubory_obsah where idsouboru=1"));
+    const Beh kontrola = spust(r + QStringList{QStringLiteral("verify")});
+    QCOMPARE(kontrola.kod, 1);
+    QCOMPARE(kontrola.out, QStringLiteral("složka ") + vypsany + QStringLiteral("\t") + vypsany +
+                               QStringLiteral("\t1\tstored 1.95 kB, content 0.00 kB (0 bytes)\n"));
+    for (const Beh& b : {nalez, kontrola})
+        QVERIFY2(tisknutelny(b.out) && tisknutelny(b.err), qPrintable(b.out + b.err));
 }
 
 QTEST_GUILESS_MAIN(TestQvlctl)
