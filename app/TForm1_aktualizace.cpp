@@ -39,10 +39,12 @@ bool TForm1::aktualizacnirezim() {
 
 void TForm1::kontrolaaktualizace() {
     const Tinisoubor* s = nastaveni();
+    // The running program is the one backed up and reported, whatever its name.
     m_aktualizace = std::make_unique<Taktualizace>(
-        vychozinastaveniaktualizace(QDir(m_programovaslozka).filePath(hlavniprogram()),
+        vychozinastaveniaktualizace(QCoreApplication::applicationFilePath(),
                                     s ? s->ctitext(sekcesetup, QStringLiteral("updateserver")) : QString(),
                                     s ? s->ctitext(sekcesetup, QStringLiteral("updatekey")) : QString()));
+    m_aktualizace->programovaslozka = m_programovaslozka;
     // Without the maker's key no reply could be believed: a build without one does not ask.
     if (m_aktualizace->klic.isEmpty() || !serverdostupny(m_aktualizace->server))
         return;

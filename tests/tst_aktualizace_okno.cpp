@@ -6,9 +6,12 @@
 #include "support/httpserver.h"
 #include "support/okno.h"
 #include "support/testklice.h"
+#include "update/odeslihlaseni.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using testfixture::Okno;
@@ -20,6 +23,22 @@ QByteArray odpoved(const QByteArray& prvky) {
            "<poradi>5</poradi><platnost>2099-12-31</platnost>"
            "<soubor nazev=\"qvla\" delka=\"3\" sha256=\""
            "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/></qvl>\n";
+}
+
+// The local settings naming the test's server and key.
+std::function<bool(const QString&)> nastaveniserveru(const QString& adresa, const QByteArray& klic) {
+    return [adresa, klic](const QString& slozka) {
+        QFile ini(QDir(slozka).filePath("qvl.ini"));
+        return ini.open(QIODevice::WriteOnly) && ini.write("[setup]\r\nupdateserver=" + adresa.toUtf8() +
+                                                           "\r\nupdatekey=" + klic.toBase64() + "\r\n") > 0;
+    };
+}
+
+// The names of the files in the folder, sorted; extra names are counted in.
+QStringList nazvysouboru(const QString& slozka, const QStringList& navic = {}) {
+    QStringList nazvy = QDir(slozka).entryList(QDir::Files | QDir::Hidden | QDir::System) + navic;
+    nazvy.sort();
+    return nazvy;
 }
 
 } // namespace
@@ -83,6 +102,44 @@ private Q_SLOTS:
         for (const auto& p : server.pozadavky())
             cesty << QString::fromLatin1(p.cesta);
         QCOMPARE(cesty, QStringList({"/data/qvl/qvla.php", "/data/qvl/qvla.php.sig"}));
+    }
+
+    // A download the signature does not cover is refused with the box of the update, and the report
+    // that follows names the running program with its version, whatever its name: here the test program,
+    // in another folder than the program folder and named otherwise than qvl. Nothing was backed up.
+    void odmitnutestazeni() {
+        HttpServer server;
+        const TestKlice klice = TestKlice::nove();
+        const QByteArray telo = odpoved("<verze>0.02.00.00</verze><popis>Oprava</popis><soubory></soubory>");
+        server.nastav("/data/qvl/qvla.php", telo);
+        server.nastav("/data/qvl/qvla.php.sig", klice.podepis(telo));
+        server.nastav("/data/qvl/qvla", "xyz");
+        server.nastav("/data/qvl/logqvl.php", "ok");
+
+        Okno::Volby volby;
+        volby.slozka = nastaveniserveru(server.adresa(), klice.verejny);
+        Okno okno("SQLite", "aktualizace", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        // Only the accepted sequence is new after the check.
+        const QStringList ocekavane = nazvysouboru(okno.slozka(), {"qvl.poradi"});
+        const QString program = QCoreApplication::applicationFilePath();
+        QVERIFY(!QFileInfo::exists(program + ".old"));
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+        okno->show();
+        QTRY_COMPARE_WITH_TIMEOUT(Hlaseni::zaznamy().size(), 2, 20000);
+
+        const auto boxy = Hlaseni::zaznamy();
+        QCOMPARE(boxy[1].text, "Nastala chyba:The downloaded file " + server.adresa() +
+                                   "/data/qvl/qvla does not match the signed update");
+        QCOMPARE(boxy[1].druh, Hlaseni::Druh::chyba);
+        QTRY_COMPARE_WITH_TIMEOUT(server.pozadavky().size(), 4, 20000);
+        const HttpServer::Pozadavek hlaseni = server.pozadavky().last();
+        QCOMPARE(hlaseni.cesta, QByteArray("/data/qvl/logqvl.php"));
+        QVERIFY2(hlaseni.telo.startsWith("program=" + kodujformular(program) + "&soubory=&os="),
+                 hlaseni.telo.constData());
+        QVERIFY2(hlaseni.telo.contains("&verze=0.01.00.00&"), hlaseni.telo.constData());
+        QCOMPARE(nazvysouboru(okno.slozka()), ocekavane);
+        QVERIFY(!QFileInfo::exists(program + ".old"));
     }
 
     // A build without the maker's key asks nobody.

@@ -143,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
     }
 
-    // Whatever the server sends instead of the signed files, nothing is replaced and no temporary file
-    // stays; only the copy of the running program, taken first, is there.
+    // Whatever the server sends instead of the signed files, nothing is replaced, no temporary file stays
+    // and no copy is taken: the copy of the running program from an earlier update stays as it was.
     void refusedDownload_data() {
         QTest::addColumn<QByteArray>("cesta");
         QTest::addColumn<HttpServer::Odpoved>("odpoved");
@@ -184,10 +184,11 @@ private Q_SLOTS:
         QCOMPARE(novaver.verze, QStringLiteral("1.02.03.04"));
         m_server->nastav(cesta, odpoved);
         m_nastaveni.stazenims = 2500;
+        QVERIFY(zapissoubor(this->cesta("qvl.old"), "predchozi program", 0750));
 
         QCOMPARE(chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); }), zprava.arg(m_server->adresa()));
         const Obsah ocekavany = {{"qvl", "stary program"},
-                                 {"qvl.old", "stary program"},
+                                 {"qvl.old", "predchozi program"},
                                  {"a.dll", "stara knihovna"},
                                  {"qvl.poradi", "5\n"}};
         QCOMPARE(obsahslozky(m_slozka.path()), ocekavany);
@@ -274,7 +275,8 @@ private Q_SLOTS:
             QCOMPARE(udalosti, (QStringList{"box: " + stav, "2"}));
     }
 
-    void readOnlyFolderFailsAtFirstCopy() {
+    // A folder the user cannot write stops the update before the first download.
+    void readOnlyFolderFailsBeforeDownload() {
         const Tnovaverze novaver = vydej(soubory, 5, druhe);
         const Obsah pred = obsahslozky(m_slozka.path());
         QVERIFY(::chmod(QFile::encodeName(m_slozka.path()).constData(), 0555) == 0);
@@ -282,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(bezopravneni.ok());
 
         QCOMPARE(chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); }),
-                 m_slozka.filePath("qvl.old") + ": Permission denied");
+                 m_slozka.filePath(".qvlstazeni.XXXXXX") + ": Permission denied");
         QCOMPARE(obsahslozky(m_slozka.path()), pred);
         QCOMPARE(stazenecesty(), QList<QByteArray>());
     }

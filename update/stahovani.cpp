@@ -115,8 +115,6 @@ void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
     for (const Tpolozkaaktualizace& p : polozky)
         podepsany(novaver, p.vzdaleny);
 
-    kopirujsoubor(nastaveni.program, nastaveni.program + QStringLiteral(".old"));
-
     std::vector<Tstazeny> stazene;
     stazene.push_back({stahni(zaklad + aktualizacniprogram(), program, nastaveni, prubehstahovani),
                        slozka.filePath(aktualizacniprogram()), QFile::permissions(nastaveni.program)});
@@ -131,6 +129,8 @@ void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
              prava});
     }
 
+    // The copies are taken only now: a refused or cut-off download keeps the copies of the last update.
+    kopirujsoubor(nastaveni.program, nastaveni.program + QStringLiteral(".old"));
     for (const Tpolozkaaktualizace& p : polozky) {
         const QString cil = slozka.filePath(p.mistni);
         if (QFileInfo(cil).isFile())

@@ -25,12 +25,13 @@ using Tprubehstahovani = std::function<void(qint64 hotovo, qint64 celkem)>;
 // Downloads and installs the offered release into the program folder. Throws Chyba at the first failing
 // step, with nothing replaced and no temporary file left:
 //  1. the items of soubory are checked (rozdelsoubory) and each must be in the signed file list;
-//  2. the running program is copied to its name + ".old" (so a read-only folder fails here);
-//  3. the new program and every item are downloaded into temporary files in the program folder, each
-//     stopping at its listed length and compared with its SHA-256;
-//  4. only when all of them match: each existing local file is copied to its name + ".old", then the new
-//     program is renamed into place as "qvla" (with the running program's permissions) and every item
-//     over its local name (keeping the old file's permissions).
+//  2. the new program and every item are downloaded into temporary files in the program folder, each
+//     stopping at its listed length and compared with its SHA-256 (so a read-only folder fails here,
+//     before anything is downloaded);
+//  3. only when all of them match: the running program (nastaveni.program) and each existing local file
+//     are copied to their names + ".old", then the new program is renamed into place as "qvla" (with the
+//     running program's permissions) and every item over its local name (keeping the old file's
+//     permissions).
 // A failed download throws "Error downloading URL: " and the address, followed by the reason.
 void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
                        const Tprubehstahovani& prubehstahovani = {});
