@@ -140,16 +140,6 @@ void Hlaseni::vycisti() {
     stav().zaznamy.clear();
 }
 
-void Hlaseni::zprostredi() {
-    if (!qEnvironmentVariableIsSet(promennaodpovedi))
-        return;
-    setTestovaciRezim(true);
-    stav().nastderr = true;
-    const QString odpovedi = qEnvironmentVariable(promennaodpovedi);
-    for (const QString& o : odpovedi.split(u',', Qt::SkipEmptyParts))
-        pripravOdpoved(o == QLatin1String("ano")  ? Odpoved::ano
-                       : o == QLatin1String("ne") ? Odpoved::ne
-                                                  : Odpoved::ok);
-    // The answers are this process's own; a program it starts meets its boxes unanswered.
-    qputenv(promennaodpovedi, QByteArray());
+void Hlaseni::setVypisNaStderr(bool zapnuto) {
+    stav().nastderr = zapnuto;
 }

@@ -45,10 +45,6 @@ public:
     static QList<Zaznam> zaznamy();
     static void vycisti();
 
-    // For tests that start the program as a process of its own, called once at start: when the
-    // environment holds QVL_TEST_ODPOVEDI, the test mode is on, the boxes are answered from its
-    // comma-separated list ("ano", "ne", "ok") and each box is written to the standard error as
-    // "caption: text". Programs started from this one inherit the test mode without the answers.
-    static void zprostredi();
-    static constexpr const char* promennaodpovedi = "QVL_TEST_ODPOVEDI";
+    // For the test program: every box and prompt is also written to the standard error as "caption: text".
+    static void setVypisNaStderr(bool zapnuto);
 };

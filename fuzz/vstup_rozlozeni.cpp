@@ -1,6 +1,6 @@
 #include "fuzz/vstupy.h"
 
-#include "app/rozlozeni.h"
+#include "app/mrizky/rozlozeni.h"
 
 bool fuzz::rozlozeni(const QByteArray& data) {
     Trozlozeni rozlozeni;

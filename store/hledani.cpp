@@ -1,7 +1,10 @@
 #include "store/hledani.h"
 
 #include "db/Connection1.h"
+#include "db/ctenirad.h"
+#include "db/radky.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 QString prikazhledani(Connection1& spojeni) {
@@ -18,16 +21,15 @@ QList<Nalez> hledej(Connection1& spojeni, const QString& text, int nejvice) {
     QList<Nalez> nalezy;
     if (text.isEmpty())
         return nalezy;
-    QSqlQuery q(spojeni.db());
-    q.setForwardOnly(true);
-    sql::priprav(q, prikazhledani(spojeni));
-    q.bindValue(QStringLiteral(":pnazevsouboru"), text);
-    q.bindValue(QStringLiteral(":ppopis"), text);
-    sql::proved(q);
-    while ((nejvice < 0 || nalezy.size() < nejvice) && q.next())
-        nalezy.append(
-            {q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong()});
-    // A half-read statement would hold SQLite's pages.
-    q.finish();
+    Radky radky;
+    QSqlQuery zaznam;
+    QSqlDatabase db = spojeni.db();
+    nactiseznam(db, prikazhledani(spojeni),
+                {{QStringLiteral(":pnazevsouboru"), text}, {QStringLiteral(":ppopis"), text}}, radky, zaznam);
+    const int pocet = nejvice < 0 ? radky.pocet() : qMin(nejvice, radky.pocet());
+    nalezy.reserve(pocet);
+    for (int r = 0; r < pocet; ++r)
+        nalezy.append({radky.hodnota(r, 0).toString(), radky.hodnota(r, 1).toString(),
+                       radky.hodnota(r, 2).toLongLong(), radky.hodnota(r, 3).toLongLong()});
     return nalezy;
 }

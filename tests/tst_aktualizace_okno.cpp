@@ -1,8 +1,8 @@
 // The update check of the window: started when the window is shown, against a local server that signs its
 // replies with a key of the test's own, named by the local settings; the status bar and the offer.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
+#include "app/okno/TForm1.h"
 #include "support/httpserver.h"
 #include "support/okno.h"
 #include "support/testklice.h"

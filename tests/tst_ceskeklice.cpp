@@ -1,5 +1,5 @@
-#include "app/ceskeklice.h"
-#include "app/filtr.h"
+#include "app/mrizky/filtr.h"
+#include "util/ceskeklice.h"
 
 #include <QTest>
 

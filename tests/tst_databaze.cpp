@@ -1,9 +1,9 @@
 // The database tools as a user runs them from the window, on both engines: the size and server reports,
 // a new database, shrink; and the statements of the engines that the reports and the editor send.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/slozkypanel.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/dialekty.h"
 #include "db/nastroje.h"

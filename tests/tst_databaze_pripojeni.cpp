@@ -2,10 +2,10 @@
 // the boxes, the connection editor (answered through its controls), the files left in the program folder
 // and the next start.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/Tspojenidialog.h"
-#include "app/slozkypanel.h"
+#include "app/dialogy/Tspojenidialog.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/initstring.h"
 #include "db/spojenisoubory.h"

@@ -1,12 +1,12 @@
 // Long transfers off the window's thread: a stop at any point leaves nothing half-stored and no temporary
 // copy behind, the lists stay usable while a file moves, and closing the window meanwhile asks first.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/dlouhaprace.h"
-#include "app/seznam.h"
-#include "app/slozkypanel.h"
+#include "app/mrizky/seznam.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
+#include "store/dlouhaprace.h"
 #include "store/otevirani.h"
 #include "store/uloziste.h"
 #include "support/modalniodpoved.h"

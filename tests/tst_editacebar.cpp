@@ -1,7 +1,7 @@
 // The editing bar in the main window: long names and many rows leave its buttons and the file grid in reach.
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/editacebar.h"
+#include "app/dialogy/editacebar.h"
+#include "app/okno/TForm1.h"
 #include "support/okno.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 // Finding a file in all folders from the window: the search field, its list, and going to what it found;
 // on SQLite and on PostgreSQL.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
-#include "app/seznam.h"
-#include "app/slozkypanel.h"
+#include "app/mrizky/seznam.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "store/uloziste.h"
 #include "support/okno.h"
 #include "support/testfixture.h"

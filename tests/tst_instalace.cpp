@@ -1,6 +1,7 @@
 // "cmake --install" into a temporary prefix: the program folder, the links, the desktop entry and the
 // icons; then the installed program started through its link in a fresh home, on SQLite.
 #include "app/ikona.h"
+#include "db/spojenisoubory.h"
 #include "support/httpserver.h"
 #include "support/programovaslozka.h"
 #include "support/testklice.h"
@@ -94,21 +95,22 @@ private Q_SLOTS:
             QVERIFY2(velikosti.contains(QSize(n, n)), qPrintable(QString::number(n)));
     }
 
-    // Started through its link with nothing in its folder, the program works in that folder: it says it
-    // creates the embedded database, creates it, shows the window (whose update check asks the local
-    // server named in the settings) and, ended like a desktop session ends it, writes its settings.
+    // Started through its link with only its settings and a plain connection file for the embedded
+    // database in its folder, the program works in that folder: it creates the database, shows the window
+    // (whose update check asks the local server named in the settings) and, ended like a desktop session
+    // ends it, ciphers its connection and settings files.
     void installedProgramStartsOnSqlite() {
         HttpServer server;
         const TestKlice klice = TestKlice::nove();
         QVERIFY(zapissoubor(prefix("lib/qvl/qvl.ini"), "[setup]\r\nupdateserver=" + server.adresa().toUtf8() +
                                                            "\r\nupdatekey=" + klice.verejny.toBase64() +
                                                            "\r\n"));
+        QVERIFY(::zapisudl(prefix("lib/qvl"), "Provider=SQLite;Data Source=" + prefix("lib/qvl")));
         QVERIFY(QDir().mkpath(m_koren.filePath("domov")));
         QProcess qvl;
         auto prostredi = QProcessEnvironment::systemEnvironment();
         prostredi.insert("QT_QPA_PLATFORM", "offscreen");
         prostredi.insert("HOME", m_koren.filePath("domov"));
-        prostredi.insert("QVL_TEST_ODPOVEDI", "");
         qvl.setProcessEnvironment(prostredi);
         qvl.setWorkingDirectory(m_koren.filePath("domov"));
         qvl.start(prefix("bin/qvl"), {});
@@ -120,9 +122,8 @@ private Q_SLOTS:
         QCOMPARE(qvl.exitStatus(), QProcess::NormalExit);
         QCOMPARE(qvl.exitCode(), 0);
 
-        QVERIFY(qvl.readAllStandardError().contains(
-            "informace: Nebyla nalezena konfigurace s připojením k databázi."));
         QVERIFY(QFileInfo::exists(prefix("lib/qvl/mssqlqvl.sdl")));
+        QVERIFY(!QFileInfo::exists(prefix("lib/qvl/mssqlqvl.udl")));
         QVERIFY(QFileInfo::exists(prefix("lib/qvl/qvl.sni")));
         QVERIFY(!QFileInfo::exists(prefix("lib/qvl/qvl.ini")));
         {
@@ -137,6 +138,31 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase("instalace");
+    }
+
+    // The installed program answers no box by itself: the way the test program answers its boxes is not
+    // in it, and with the test program's variable set it still waits at its first box (the one that says
+    // it found no connection settings) for a person, creating nothing before the answer.
+    void installedProgramIgnoresTestAnswers() {
+        QVERIFY(!ctisoubor(prefix("lib/qvl/qvl")).contains("QVL_TEST_ODPOVEDI"));
+        const QString slozka = m_koren.filePath("jinde");
+        QVERIFY(QDir().mkpath(slozka));
+        QVERIFY(QFile::copy(prefix("lib/qvl/qvl"), slozka + "/qvl"));
+        QVERIFY(QFile::setPermissions(slozka + "/qvl", QFile::permissions(prefix("lib/qvl/qvl"))));
+        QProcess qvl;
+        auto prostredi = QProcessEnvironment::systemEnvironment();
+        prostredi.insert("QT_QPA_PLATFORM", "offscreen");
+        prostredi.insert("HOME", m_koren.filePath("domov"));
+        prostredi.insert("QVL_TEST_ODPOVEDI", "ok,ano,ano,ano");
+        qvl.setProcessEnvironment(prostredi);
+        qvl.start(slozka + "/qvl", {});
+        QVERIFY(qvl.waitForStarted());
+        // Answered, the box would let it create its database at once.
+        QVERIFY(!qvl.waitForFinished(5000));
+        QVERIFY(!QFileInfo::exists(slozka + "/qvl.sqlite"));
+        qvl.kill();
+        QVERIFY(qvl.waitForFinished(30000));
+        QVERIFY(!qvl.readAllStandardError().contains("informace:"));
     }
 };
 

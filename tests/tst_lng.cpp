@@ -1,6 +1,6 @@
-#include "app/TForm1.h"
 #include "app/Tdm.h"
 #include "app/lngsoubor.h"
+#include "app/okno/TForm1.h"
 #include "app/qtpreklad.h"
 #include "db/Connection1.h"
 #include "db/schema.h"

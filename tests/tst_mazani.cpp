@@ -1,10 +1,10 @@
 // Deleting files and folders with the window's commands, on SQLite and on PostgreSQL: the rows and their
 // contents, the folder sizes, the key counter of soubory, the shrink and the status texts on the way.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/seznam.h"
-#include "app/slozkypanel.h"
+#include "app/mrizky/seznam.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/dialekt.h"
 #include "store/mazani.h"

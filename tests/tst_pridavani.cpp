@@ -1,10 +1,10 @@
 // Adding files to the current folder, through the open dialog and by dropping them on the file grid, on
 // SQLite and on PostgreSQL, with the real window.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/seznam.h"
-#include "app/slozkypanel.h"
+#include "app/mrizky/seznam.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "store/pridavani.h"
 #include "store/velikost.h"

@@ -1,8 +1,8 @@
 // The login: who works in a run, the login window, and what a user who is not an administrator sees.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/Tprihlasenif.h"
+#include "app/dialogy/Tprihlasenif.h"
+#include "app/okno/TForm1.h"
 #include "db/Connection1.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"

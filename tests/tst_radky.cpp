@@ -1,6 +1,6 @@
-#include "app/editovatelnymodel.h"
-#include "app/radky.h"
-#include "app/radkypg.h"
+#include "app/mrizky/editovatelnymodel.h"
+#include "db/radky.h"
+#include "db/radky_pg.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
 

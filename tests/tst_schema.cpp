@@ -1,6 +1,6 @@
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
+#include "app/okno/TForm1.h"
 #include "db/Connection1.h"
 #include "db/initstring.h"
 #include "db/schema.h"

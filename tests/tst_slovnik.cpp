@@ -1,6 +1,6 @@
 // The names of the main window's actions and controls: renaming one by accident fails here.
-#include "app/TForm1.h"
 #include "app/Tdm.h"
+#include "app/okno/TForm1.h"
 #include "qvl_config.h"
 
 #include <QAbstractButton>

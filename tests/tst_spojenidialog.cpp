@@ -1,9 +1,9 @@
 // The connection editor: the plain data-link file read and written byte for byte, the controls a person
 // uses, the database list per engine, and the connection test that runs off the window's thread.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/Tspojenidialog.h"
+#include "app/dialogy/Tspojenidialog.h"
+#include "app/okno/TForm1.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"

@@ -1,10 +1,10 @@
 // User administration on the tab "uživatelé": the editor's checks, inserting and changing with the audit
 // note, deleting, and the user-management switch.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/seznam.h"
-#include "app/uzivatelepanel.h"
+#include "app/mrizky/seznam.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/uzivatelepanel.h"
 #include "db/Connection1.h"
 #include "support/okno.h"
 #include "support/testfixture.h"

@@ -3,7 +3,7 @@
 // dropped or saved over (each refused with a message).
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
-#include "app/slozkypanel.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "store/uloziste.h"
 #include "support/modalniodpoved.h"

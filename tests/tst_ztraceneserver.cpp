@@ -3,9 +3,9 @@
 // the next operation works on the connection opened again. A server that never answers ends the attempt
 // instead of waiting for ever, and the window goes on after a lost session without a restart.
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
 #include "app/Tdm.h"
-#include "app/slozkypanel.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/dialekt.h"
 #include "db/schema.h"

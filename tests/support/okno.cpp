@@ -1,9 +1,9 @@
 #include "support/okno.h"
 
 #include "app/Hlaseni.h"
-#include "app/TForm1.h"
-#include "app/seznam.h"
-#include "app/slozkypanel.h"
+#include "app/mrizky/seznam.h"
+#include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"

@@ -1,6 +1,6 @@
 #include "support/spojenieditor.h"
 
-#include "app/Tspojenidialog.h"
+#include "app/dialogy/Tspojenidialog.h"
 #include "db/spojenisoubory.h"
 #include "util/chyba.h"
 

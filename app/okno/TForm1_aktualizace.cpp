@@ -1,0 +1,97 @@
+// The update check started when the window is shown, the offer, the download with its progress, and the
+// update mode of a program file named "qvla".
+#include "app/okno/TForm1.h"
+
+#include "app/Hlaseni.h"
+#include "app/Tdm.h"
+#include "db/Connection1.h"
+#include "update/Tgetnovaverze.h"
+#include "update/aktualizace.h"
+#include "update/aktualizacnirezim.h"
+#include "users/nastaveni.h"
+#include "util/chyba.h"
+#include "util/fce_import_so.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+
+namespace {
+
+const QString aktualniverze = QStringLiteral("Používáte aktuální verzi programu.");
+
+} // namespace
+
+bool TForm1::aktualizacnirezim() {
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!jeaktualizacnirezim(program))
+        return false;
+    try {
+        nahradprogram(program);
+        spust(QDir(QFileInfo(program).absolutePath()).filePath(hlavniprogram()));
+    } catch (const Chyba& e) {
+        Hlaseni::show(QStringLiteral("Aktualizace se nezdařila, zkuste to prosím později. - ") + e.zprava(),
+                      QStringLiteral("chyba akualizace"), Hlaseni::Druh::chyba);
+    }
+    return true;
+}
+
+void TForm1::kontrolaaktualizace() {
+    const Tinisoubor* s = nastaveni();
+    // The running program is the one backed up and reported, whatever its name.
+    m_aktualizace = std::make_unique<Taktualizace>(
+        vychozinastaveniaktualizace(QCoreApplication::applicationFilePath(),
+                                    s ? s->ctitext(sekcesetup, QStringLiteral("updateserver")) : QString(),
+                                    s ? s->ctitext(sekcesetup, QStringLiteral("updatekey")) : QString()));
+    m_aktualizace->programovaslozka = m_programovaslozka;
+    // Without the maker's key no reply could be believed: a build without one does not ask.
+    if (m_aktualizace->klic.isEmpty() || !serverdostupny(m_aktualizace->server))
+        return;
+    // One check per start; the thread object lives with the window and waits for its thread at the end.
+    auto* kontrola = new Tgetnovaverze(
+        *m_aktualizace, [this](const Tnovaverze& newver) { proved([&] { ukaznovaverzi(newver); }); }, this);
+    kontrola->setObjectName("getnovaverze");
+    kontrola->spust();
+}
+
+void TForm1::ukaznovaverzi(const Tnovaverze& newver) {
+    if (!nabizinovou(newver, getverzesouboru(QCoreApplication::applicationFilePath()))) {
+        setStatus(aktualniverze);
+        return;
+    }
+    setStatus(message(19));
+    if (Hlaseni::show(message(19) + u' ' + newver.popis + u' ' + message(20), message(3),
+                      Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano)
+        aktualizaceprogramu(newver);
+}
+
+void TForm1::aktualizaceprogramu(const Tnovaverze& novaver) {
+    setStatus(QStringLiteral("Stahuje se aktualizace, prosím čekejte..."));
+    const QString stav = provedaktualizaci(
+        novaver, *m_aktualizace, m_connection->database(),
+        [this](qint64 hotovo, qint64 celkem) { prubehstahovani(hotovo, celkem); },
+        [](const QString& zprava) {
+            Hlaseni::show(QStringLiteral("Nastala chyba:") + zprava, QStringLiteral("Chyba"),
+                          Hlaseni::Druh::chyba);
+        });
+    if (stav != QLatin1String("ok"))
+        return;
+    pb1->setRange(0, 100);
+    pb1->setValue(0);
+    setStatus(QStringLiteral("instaluje se aktualizace..."));
+    spust(QDir(m_programovaslozka).filePath(aktualizacniprogram()));
+    close();
+}
+
+void TForm1::prubehstahovani(qint64 hotovo, qint64 celkem) {
+    // A total the server does not tell shows a busy bar; large totals are scaled to the bar's int range.
+    if (celkem < 0) {
+        pb1->setRange(0, 0);
+    } else {
+        pb1->setRange(0, 1000);
+        pb1->setValue(celkem > 0 ? int(qMin(hotovo, celkem) * 1000 / celkem) : 1000);
+    }
+    repaint();
+    QCoreApplication::processEvents();
+}

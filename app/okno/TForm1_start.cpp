@@ -1,0 +1,165 @@
+#include "app/okno/TForm1.h"
+
+#include "app/Hlaseni.h"
+#include "app/Tdm.h"
+#include "app/panely/slozkypanel.h"
+#include "app/panely/uzivatelepanel.h"
+#include "db/Connection1.h"
+#include "db/schema.h"
+#include "db/spojenisoubory.h"
+#include "util/ceskeklice.h"
+#include "util/chyba.h"
+#include "util/fce_import_so.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace {
+
+// The program file of the update mode; a copy left over from an update is removed at every start.
+const QString aktualizacniprogram = QStringLiteral("qvla");
+// The database the program works in when the connection names none.
+const QString vychozidatabaze = QStringLiteral("qvl");
+
+} // namespace
+
+void TForm1::setProgramovaSlozka(const QString& slozka) {
+    m_programovaslozka = slozka;
+}
+
+QString TForm1::cesta(const QString& soubor) const {
+    return QDir(m_programovaslozka).filePath(soubor);
+}
+
+// The connection string as the connection files give it, or the default one when there are none.
+QString TForm1::nacticonnectionstring() {
+    if (QFileInfo::exists(cesta(sdlsoubor)))
+        return getconnectionstringfromudl(cesta(sdlsoubor), true);
+    if (QFileInfo::exists(cesta(udlsoubor))) {
+        const QString s = getconnectionstringfromudl(cesta(udlsoubor), false);
+        vytvorsdlsoubor();
+        QFile::remove(cesta(udlsoubor));
+        return s;
+    }
+    Hlaseni::show(message(49), message(1), Hlaseni::Druh::informace);
+    return "Provider=SQLite;Data Source=" + QDir::toNativeSeparators(m_programovaslozka);
+}
+
+bool TForm1::FormCreate() {
+    if (aktualizacnirezim())
+        return false;
+    pripravceskeklice();
+    nactirozlozeni();
+    QFile::remove(cesta(aktualizacniprogram));
+    nactiini();
+
+    // Whatever keeps the connection from opening (a file that cannot be read, a string that cannot be
+    // understood, an unknown engine, a missing folder or database, a refusing or silent server) leads into
+    // the recovery, which lets the user correct the settings; the program then ends.
+    QString precteny;
+    try {
+        precteny = bezkoncuradku(nacticonnectionstring());
+        m_connection->open(pripravconnectionstring(precteny));
+        m_connection->sessionSetup();
+    } catch (const Chyba& e) {
+        obnovapripojeni(e, precteny);
+        return false;
+    }
+
+    bool konec = false;
+    proved([&] {
+        const QString pojmenovana = m_connection->database();
+        if (!databazeexistuje(vychozidatabaze)) {
+            if (!vytvordb(vychozidatabaze)) {
+                Hlaseni::show(message(9), message(0), Hlaseni::Druh::chyba);
+                konec = true;
+                return;
+            }
+            // Creating qvl moves the connection there; a database the connection names stays the one the
+            // program works in, so nothing added on this start lands where later starts do not look.
+            if (!Connection1::zadnadatabaze(pojmenovana))
+                m_connection->switchDatabase(pojmenovana);
+        }
+        if (Connection1::zadnadatabaze(m_connection->database()))
+            m_connection->switchDatabase(vychozidatabaze);
+        otevriseznamy();
+        obnovrozlozenigridu();
+        prejdinaposledni();
+        m_uzivatele->srovnejsirky();
+    });
+    prihlasbezokna();
+    nastavakce();
+    return !konec;
+}
+
+void TForm1::FormShow() {
+    setWindowTitle(message(24) + ", " + message(23) + " " + m_connection->database() + " (" +
+                   m_connection->server() + ")");
+    kontrolaaktualizace();
+    pc1->setCurrentWidget(m_slozky);
+    nastavakce();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_formshow && !event->spontaneous()) {
+        m_formshow = true;
+        proved([this] { FormShow(); });
+    }
+}
+
+void TForm1::FormClose() {
+    // A plain connection file never outlives a run; the ciphered one is written when missing.
+    if (QFileInfo::exists(cesta(udlsoubor))) {
+        if (!QFileInfo::exists(cesta(sdlsoubor)))
+            vytvorsdlsoubor();
+        QFile::remove(cesta(udlsoubor));
+    }
+    if (!QFileInfo::exists(cesta(sdlsoubor)))
+        zapissdl(m_connection->connectionString());
+    ulozini();
+    smazkopie();
+    zapamatujrozlozeni();
+}
+
+QString TForm1::getconnectionstringfromudl(const QString& udlfile, bool sifrovane) const {
+    return ::getconnectionstringfromudl(udlfile, sifrovane);
+}
+
+bool TForm1::vytvorsdlsoubor() {
+    return ::vytvorsdlsoubor(m_programovaslozka, m_connection->connectionString());
+}
+
+bool TForm1::zapissdl(const QString& s) {
+    return ::zapissdl(m_programovaslozka, s);
+}
+
+bool TForm1::zapisudl(const QString& s) {
+    return ::zapisudl(m_programovaslozka, s);
+}
+
+bool TForm1::vytvordb(const QString& dbname) {
+    try {
+        ::vytvordb(*m_connection, dbname, m_programovaslozka);
+        return true;
+    } catch (const Chyba& e) {
+        Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
+        return false;
+    }
+}
+
+void TForm1::otevriseznamy() {
+    m_slozky->otevriseznamy();
+    m_uzivatele->otevriseznam();
+}
+
+bool TForm1::databazeexistuje(const QString& nazevdatabaze) {
+    return ::databazeexistuje(*m_connection, nazevdatabaze);
+}
+
+int TForm1::txthodnotaexistuje(const QString& tabulka, const QString& pole, const QString& hodnota) {
+    return ::txthodnotaexistuje(*m_connection, tabulka, pole, hodnota);
+}
