@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void importStromu();
     void exportSCasy_data() { testfixture::stroje(); }
     void exportSCasy();
+    void exportOdkazy_data();
+    void exportOdkazy();
     void hledani_data();
     void hledani();
     void kontrola_data();
@@ -347,6 +350,72 @@ void TestQvlctl::exportSCasy() {
              zmeneno.toMSecsSinceEpoch());
     QCOMPARE(QFileInfo(cil.filePath("a.txt")).lastModified().toMSecsSinceEpoch(),
              nahrano1.toMSecsSinceEpoch());
+}
+
+void TestQvlctl::exportOdkazy_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("druh");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")})
+        for (const char* druh : {"link to a file elsewhere", "dangling link", "link to a folder elsewhere",
+                                 "hard link to a file elsewhere", "the folder is a link"})
+            QTest::addRow("%s %s", qPrintable(stroj), druh) << stroj << QString::fromLatin1(druh);
+}
+
+// Whatever stands in the export folder under a file's name is replaced itself, never written through: a
+// file elsewhere that a link or a second name leads to keeps its content and time, a dangling link creates
+// nothing where it points. An export folder that is itself a link is refused.
+void TestQvlctl::exportOdkazy() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, druh);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/a.txt", "z registru"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+
+    const QString venku = m_tmp->filePath(QStringLiteral("venku"));
+    const QString obet = venku + QStringLiteral("/obet.txt");
+    QVERIFY(zapis(obet, "cizí"));
+    const QDateTime stary(QDate(2001, 2, 3), QTime(4, 5, 6));
+    {
+        QFile f(obet);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(stary, QFileDevice::FileModificationTime));
+    }
+    QString ven = m_tmp->filePath(QStringLiteral("ven"));
+    QVERIFY(QDir().mkpath(ven));
+    const QString jmeno = ven + QStringLiteral("/a.txt");
+    if (druh == QLatin1String("link to a file elsewhere"))
+        QVERIFY(QFile::link(obet, jmeno));
+    else if (druh == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(venku + QStringLiteral("/novy.txt"), jmeno));
+    else if (druh == QLatin1String("link to a folder elsewhere"))
+        QVERIFY(QFile::link(venku, jmeno));
+    else if (druh == QLatin1String("hard link to a file elsewhere"))
+        QCOMPARE(::link(QFile::encodeName(obet).constData(), QFile::encodeName(jmeno).constData()), 0);
+    else {
+        ven = m_tmp->filePath(QStringLiteral("odkaz"));
+        QVERIFY(QFile::link(venku, ven));
+    }
+
+    const Beh b = spust(r + QStringList{QStringLiteral("export"), QStringLiteral("strom"), ven});
+    QCOMPARE(precti(obet), QByteArray("cizí"));
+    QCOMPARE(QFileInfo(obet).lastModified(), stary);
+    QCOMPARE(QDir(venku).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"obet.txt"});
+    if (druh == QLatin1String("the folder is a link")) {
+        QCOMPARE(b.kod, 3);
+        QVERIFY2(b.err.contains(ven + QStringLiteral(" is a symbolic link")), qPrintable(b.err));
+        return;
+    }
+    QCOMPARE(b.kod, 0);
+    QVERIFY2(b.err.contains(QStringLiteral("1 file(s) (10 bytes) of \"strom\" written")), qPrintable(b.err));
+    const QFileInfo vyvezeny(jmeno);
+    QVERIFY(!vyvezeny.isSymLink());
+    QVERIFY(vyvezeny.isFile());
+    QCOMPARE(precti(jmeno), QByteArray("z registru"));
+    QCOMPARE(QDir(ven).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"a.txt"});
 }
 
 void TestQvlctl::hledani_data() {
