@@ -3,10 +3,14 @@
 #include "app/Hlaseni.h"
 #include "app/TForm1.h"
 #include "app/Tdm.h"
+#include "app/rozlozeni.h"
+#include "db/spojenisoubory.h"
 #include "support/httpserver.h"
 #include "support/okno.h"
 #include "support/testklice.h"
+#include "update/novaverze.h"
 #include "update/odeslihlaseni.h"
+#include "users/nastaveni.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,6 +144,34 @@ private Q_SLOTS:
         QVERIFY2(hlaseni.telo.contains("&verze=0.01.00.00&"), hlaseni.telo.constData());
         QCOMPARE(nazvysouboru(okno.slozka()), ocekavane);
         QVERIFY(!QFileInfo::exists(program + ".old"));
+    }
+
+    // Every file a run of the program leaves in its folder (database, settings, connection and layout
+    // files, the accepted sequence) is one that no release may carry.
+    void datasouboryslozky() {
+        HttpServer server;
+        const TestKlice klice = TestKlice::nove();
+        const QByteArray telo = odpoved("<verze>0.01.00.00</verze>");
+        server.nastav("/data/qvl/qvla.php", telo);
+        server.nastav("/data/qvl/qvla.php.sig", klice.podepis(telo));
+        Okno::Volby volby;
+        volby.slozka = nastaveniserveru(server.adresa(), klice.verejny);
+        Okno okno("SQLite", "aktualizace", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        okno->show();
+        QTRY_COMPARE_WITH_TIMEOUT(okno->status(), QStringLiteral("Používáte aktuální verzi programu."),
+                                  20000);
+        const QString slozka = okno.slozka();
+        okno.zavri();
+
+        const QStringList nazvy = nazvysouboru(slozka);
+        for (const char* nazev : {"mssqlqvl.sdl", "qvl.sni", "pos.ini", "qvl.poradi"})
+            QVERIFY2(nazvy.contains(QLatin1String(nazev)), qPrintable(nazvy.join(", ")));
+        QVERIFY2(nazvy.contains(okno.databaze() + ".sqlite"), qPrintable(nazvy.join(", ")));
+        for (const QString& nazev : nazvy)
+            QVERIFY2(jedatovysoubor(nazev), qPrintable(nazev));
+        QVERIFY(jedatovysoubor(sdlsoubor) && jedatovysoubor(udlsoubor) && jedatovysoubor(inisoubor) &&
+                jedatovysoubor(snisoubor) && jedatovysoubor(rozlozenisoubor));
     }
 
     // A build without the maker's key asks nobody.

@@ -120,6 +120,35 @@ private Q_SLOTS:
         QCOMPARE(prubeh.last(), qMakePair(qint64(9), qint64(9)));
     }
 
+    // A copy is as private as the file it copies, also where an earlier copy had another mode.
+    void oldCopiesKeepTheirMode_data() {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<int>("knihovna");
+        QTest::addColumn<int>("starekopie");
+        QTest::newRow("owner only") << 0700 << 0600 << 0644;
+        QTest::newRow("group") << 0750 << 0640 << 0600;
+        QTest::newRow("everybody") << 0755 << 0644 << 0600;
+        QTest::newRow("no earlier copy") << 0700 << 0600 << -1;
+    }
+    void oldCopiesKeepTheirMode() {
+        QFETCH(int, program);
+        QFETCH(int, knihovna);
+        QFETCH(int, starekopie);
+        QVERIFY(zapissoubor(cesta("qvl"), "stary program", program));
+        QVERIFY(zapissoubor(cesta("a.dll"), "stara knihovna", knihovna));
+        if (starekopie >= 0) {
+            QVERIFY(zapissoubor(cesta("qvl.old"), "predchozi program", starekopie));
+            QVERIFY(zapissoubor(cesta("a.dll.old"), "predchozi knihovna", starekopie));
+        }
+        QCOMPARE(chybaz([&] { stahniaktualizaci(vydej(soubory, 5, druhe), m_nastaveni); }), bezchyby);
+        QCOMPARE(ctisoubor(cesta("qvl.old")), QByteArray("stary program"));
+        QCOMPARE(rezimsouboru(cesta("qvl.old")), program);
+        QCOMPARE(ctisoubor(cesta("a.dll.old")), QByteArray("stara knihovna"));
+        QCOMPARE(rezimsouboru(cesta("a.dll.old")), knihovna);
+        QCOMPARE(rezimsouboru(cesta("qvla")), program);
+        QCOMPARE(rezimsouboru(cesta("a.dll")), knihovna);
+    }
+
     void secondRunOverwritesOldCopies() {
         QCOMPARE(chybaz([&] { stahniaktualizaci(vydej(soubory, 5, druhe), m_nastaveni); }), bezchyby);
         QCOMPARE(chybaz([&] { stahniaktualizaci(vydej(soubory, 6, treti), m_nastaveni); }), bezchyby);
@@ -211,10 +240,22 @@ private Q_SLOTS:
                                         << "The update file item \"b.dat\" is not of the form remote=local";
         QTest::newRow("not signed") << "jiny.dll=jiny.dll"
                                     << "The file jiny.dll is not listed in the signed update";
+        // The program folder's own data: what the user keeps there is never replaced by a release.
+        for (const char* data :
+             {"qvl.sqlite", "qvl.sqlite-wal", "qvl.sqlite-shm", "QVL.SQLITE", "archiv.sqlite", "./qvl.sqlite",
+              "data/stara.sqlite", "qvl.sni", "qvl.ini", "pos.ini", "Pos.INI", "mssqlqvl.sdl", "mssqlqvl.udl",
+              "qvl.poradi", "knihovna.dll;b.dat=qvl.sni"})
+            QTest::addRow("data: %s", data)
+                << QStringLiteral("knihovna.dll=") + data
+                << QStringLiteral("The update file name \"%1\" names the program's own data, which an update "
+                                  "never replaces")
+                       .arg(QString::fromLatin1(data).section(u'=', -1));
     }
     void refusedItem() {
         QFETCH(QString, soubory);
         QFETCH(QString, zprava);
+        QVERIFY(zapissoubor(cesta("qvl.sqlite"), "databaze uzivatele", 0600));
+        QVERIFY(zapissoubor(cesta("qvl.sni"), "nastaveni uzivatele", 0600));
         const Tnovaverze novaver = vydej(soubory, 5, druhe);
         QCOMPARE(novaver.soubory, soubory);
         const Obsah pred = obsahslozky(m_slozka.path());

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -43,6 +44,22 @@ QString hlavniprogram() {
 
 QString souborporadi() {
     return QStringLiteral("qvl.poradi");
+}
+
+bool jedatovysoubor(const QString& cesta) {
+    static const QStringList nazvy = {QStringLiteral("qvl.ini"),      QStringLiteral("qvl.sni"),
+                                      QStringLiteral("mssqlqvl.sdl"), QStringLiteral("mssqlqvl.udl"),
+                                      QStringLiteral("pos.ini"),      souborporadi()};
+    static const QStringList pripony = {QStringLiteral(".sqlite"), QStringLiteral(".sqlite-wal"),
+                                        QStringLiteral(".sqlite-shm"), QStringLiteral(".sqlite-journal")};
+    const QString nazev = cesta.mid(qMax(cesta.lastIndexOf(u'/'), cesta.lastIndexOf(u'\\')) + 1);
+    for (const QString& n : nazvy)
+        if (nazev.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    for (const QString& p : pripony)
+        if (nazev.endsWith(p, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 Taktualizace vychozinastaveniaktualizace(const QString& program, const QString& updateserver,

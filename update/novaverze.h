@@ -43,6 +43,14 @@ QString aktualizacniprogram();
 QString hlavniprogram();
 QString souborporadi();
 
+// The program folder's own data, which a release never carries and an update never writes: a SQLite
+// database ("<name>.sqlite" with its "-wal", "-shm" and "-journal" files), the local settings ("qvl.ini",
+// "qvl.sni"), the connection files ("mssqlqvl.sdl", "mssqlqvl.udl"), the layout ("pos.ini") and the
+// accepted sequence (souborporadi()). cesta is a path relative to the program folder; its name part is
+// compared, in whatever folder, without regard to letter case. The maker's tool and the update both ask
+// here.
+bool jedatovysoubor(const QString& cesta);
+
 // The settings from the build, overridden by non-empty updateserver and updatekey (base64) values of the
 // local settings. program is the running program file; its folder is the program folder.
 Taktualizace vychozinastaveniaktualizace(const QString& program, const QString& updateserver = {},

@@ -2,8 +2,8 @@
 
 #include "update/http.h"
 #include "util/chyba.h"
-#include "util/fce_import_so.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,7 +26,7 @@ namespace {
 struct Tstazeny {
     std::unique_ptr<QTemporaryFile> soubor;
     QString cil;
-    QFile::Permissions prava;
+    std::optional<QFile::Permissions> prava; // a copy keeps its own
 };
 
 bool opoustislozku(const QString& mistni) {
@@ -74,8 +76,38 @@ std::unique_ptr<QTemporaryFile> stahni(const QString& adresa, const Tsouborvydan
     return soubor;
 }
 
+// A copy of the file as a new temporary file in its folder, with the file's own mode: created readable by
+// its owner only, so it is never readable by more than the file itself.
+std::unique_ptr<QTemporaryFile> kopiesrezimem(const QString& zdroj) {
+    auto soubor =
+        std::make_unique<QTemporaryFile>(QDir(QFileInfo(zdroj).absolutePath()).filePath(".qvlkopie.XXXXXX"));
+    if (!soubor->open())
+        throw Chyba(QDir::toNativeSeparators(soubor->fileTemplate()) + QStringLiteral(": ") +
+                    soubor->errorString());
+    QFile z(zdroj);
+    struct stat udaje;
+    if (!z.open(QIODevice::ReadOnly) || ::fstat(z.handle(), &udaje) != 0)
+        throw Chyba(QDir::toNativeSeparators(zdroj) + QStringLiteral(": ") + z.errorString());
+    while (!z.atEnd()) {
+        const QByteArray kus = z.read(1 << 16);
+        if (kus.isEmpty() && z.error() != QFileDevice::NoError)
+            throw Chyba(QDir::toNativeSeparators(zdroj) + QStringLiteral(": ") + z.errorString());
+        if (soubor->write(kus) != kus.size())
+            throw Chyba(QDir::toNativeSeparators(soubor->fileName()) + QStringLiteral(": ") +
+                        soubor->errorString());
+        QCoreApplication::processEvents();
+    }
+    if (!soubor->flush() || ::fsync(soubor->handle()) != 0 ||
+        ::fchmod(soubor->handle(), udaje.st_mode & 07777) != 0)
+        throw Chyba(QDir::toNativeSeparators(soubor->fileName()) + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(std::strerror(errno)));
+    soubor->close();
+    return soubor;
+}
+
 void prejmenuj(Tstazeny& s) {
-    QFile::setPermissions(s.soubor->fileName(), s.prava);
+    if (s.prava)
+        QFile::setPermissions(s.soubor->fileName(), *s.prava);
     const QString slozka = QFileInfo(s.cil).absolutePath();
     if (!QDir().mkpath(slozka))
         throw Chyba(QDir::toNativeSeparators(slozka) + QStringLiteral(": the folder cannot be created"));
@@ -101,6 +133,10 @@ QList<Tpolozkaaktualizace> rozdelsoubory(const QString& soubory) {
         if (opoustislozku(p.mistni))
             throw Chyba(
                 QStringLiteral("The update file name \"%1\" leaves the program folder").arg(p.mistni));
+        if (jedatovysoubor(p.mistni))
+            throw Chyba(QStringLiteral("The update file name \"%1\" names the program's own data, which an "
+                                       "update never replaces")
+                            .arg(p.mistni));
         polozky.append(p);
     }
     return polozky;
@@ -130,12 +166,18 @@ void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
     }
 
     // The copies are taken only now: a refused or cut-off download keeps the copies of the last update.
-    kopirujsoubor(nastaveni.program, nastaveni.program + QStringLiteral(".old"));
+    std::vector<Tstazeny> zalohy;
+    const auto zaloha = [&zalohy](const QString& cesta) {
+        zalohy.push_back({kopiesrezimem(cesta), cesta + QStringLiteral(".old"), std::nullopt});
+    };
+    zaloha(nastaveni.program);
     for (const Tpolozkaaktualizace& p : polozky) {
         const QString cil = slozka.filePath(p.mistni);
         if (QFileInfo(cil).isFile())
-            kopirujsoubor(cil, cil + QStringLiteral(".old"));
+            zaloha(cil);
     }
+    for (Tstazeny& s : zalohy)
+        prejmenuj(s);
     for (Tstazeny& s : stazene)
         prejmenuj(s);
 }
