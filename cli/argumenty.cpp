@@ -39,7 +39,8 @@ QString napoveda() {
         "  -h, --help                 this text\n"
         "  --version                  the version\n"
         "\n"
-        "Exit status: 0 done; 1 damaged content found (verify) or a copied content differs (copy-to);\n"
+        "Exit status: 0 done; 1 damaged content found (verify, export) or a copied content differs\n"
+        "(copy-to);\n"
         "2 wrong command line; 3 any other error. Messages go to standard error.\n");
 }
 

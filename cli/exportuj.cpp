@@ -2,6 +2,7 @@
 #include "cli/prikazy.h"
 #include "cli/slozka.h"
 #include "cli/ukazatel.h"
+#include "cli/vada.h"
 #include "cli/vypis.h"
 #include "db/Connection1.h"
 #include "util/tempadresar.h"
@@ -27,7 +28,8 @@ namespace {
 struct Radek {
     qint64 id = 0;
     QString nazevsouboru;
-    QDateTime cas; // zmeneno, or nahrano when the file was never changed
+    QDateTime cas;     // zmeneno, or nahrano when the file was never changed
+    QVariant velikost; // stored kilobytes
 };
 
 [[noreturn]] void chybasystemu(const QString& cesta, int cislo = errno) {
@@ -87,8 +89,10 @@ public:
 
     QString cesta() const { return m_cesta; }
 
-    // Writes the file nazev with what obsah puts into it and the modification time cas (when valid).
-    void zapis(const QString& nazev, const std::function<void(QFile&)>& obsah, const QDateTime& cas) {
+    // Writes the file nazev with what obsah puts into it and the modification time cas (when valid). obsah
+    // gives what is wrong with what it wrote, empty when nothing is; a file with something wrong is not
+    // kept, and whatever stood under its name stays. Gives what obsah gave.
+    QString zapis(const QString& nazev, const std::function<QString(QFile&)>& obsah, const QDateTime& cas) {
         const QString cesta = m_cesta + u'/' + nazev;
         const QByteArray jmeno = QFile::encodeName(nazev);
         struct stat st {};
@@ -123,9 +127,11 @@ public:
             QFile soubor;
             if (!soubor.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
                 throw Chyba(QDir::toNativeSeparators(cesta) + QStringLiteral(": ") + soubor.errorString());
-            obsah(soubor);
+            const QString vada = obsah(soubor);
             if (!soubor.flush())
                 throw Chyba(QDir::toNativeSeparators(cesta) + QStringLiteral(": ") + soubor.errorString());
+            if (!vada.isEmpty())
+                return vada;
         }
         if (cas.isValid()) {
             const qint64 ms = cas.toMSecsSinceEpoch();
@@ -146,6 +152,7 @@ public:
         if (::renameat(m_fd, docasny.constData(), m_fd, jmeno.constData()) != 0)
             chybasystemu(cesta);
         prejmenovano = true;
+        return {};
     }
 
     // What was renamed in the folder is made durable.
@@ -188,14 +195,14 @@ int exportuj(Connection1& spojeni, const QString& nazev, const QString& adresar)
     {
         QSqlQuery q(spojeni.db());
         q.setForwardOnly(true);
-        sql::priprav(q, QStringLiteral("select id,nazevsouboru,nahrano,zmeneno from soubory "
+        sql::priprav(q, QStringLiteral("select id,nazevsouboru,nahrano,zmeneno,velikost from soubory "
                                        "where idslozky=:pidslozky order by id"));
         q.bindValue(QStringLiteral(":pidslozky"), slozka.id);
         sql::proved(q);
         while (q.next()) {
             const QVariant zmeneno = q.value(3);
             radky.append({q.value(0).toLongLong(), q.value(1).toString(),
-                          (zmeneno.isNull() ? q.value(2) : zmeneno).toDateTime()});
+                          (zmeneno.isNull() ? q.value(2) : zmeneno).toDateTime(), q.value(4)});
         }
     }
     qint64 celkem = 0;
@@ -208,21 +215,43 @@ int exportuj(Connection1& spojeni, const QString& nazev, const QString& adresar)
     Cil cil(adresar, souborydatabaze(spojeni));
     Ukazatel ukazatel(QStringLiteral("export"), celkem, radky.size());
     QSet<QString> pouzite;
+    qint64 zapsano = 0;
+    qint64 bajtu = 0;
+    qint64 poskozenych = 0;
     for (qsizetype i = 0; i < radky.size(); ++i) {
         const Radek& r = radky.at(i);
-        cil.zapis(
-            volnynazev(r.nazevsouboru, pouzite),
+        const QString jmeno = volnynazev(r.nazevsouboru, pouzite);
+        qint64 velikost = 0;
+        // A content that does not add up to its stored size (a chunk lost) is not passed off as the file.
+        const QString vada = cil.zapis(
+            jmeno,
             [&](QFile& soubor) {
                 spojeni.nactiobsah(r.id, soubor, [&](qint64 hotovo, qint64) { ukazatel.bajty(hotovo); });
+                velikost = soubor.pos();
+                return vadaobsahu(r.velikost, velikost);
             },
             r.cas);
         ukazatel.souborhotov(velikosti.at(i));
+        if (!vada.isEmpty()) {
+            ++poskozenych;
+            ukazatel.konec();
+            zprava(QStringLiteral("%1/%2 (id %3): the stored content is damaged, %4; %5 was not written.")
+                       .arg(slozka.nazev, r.nazevsouboru)
+                       .arg(r.id)
+                       .arg(vada, jmeno));
+            continue;
+        }
+        ++zapsano;
+        bajtu += velikost;
     }
     cil.synchronizuj();
     ukazatel.konec();
-    zprava(QStringLiteral("export: %1 file(s) (%2 bytes) of \"%3\" written to %4.")
-               .arg(radky.size())
-               .arg(celkem)
-               .arg(slozka.nazev, QDir::toNativeSeparators(cil.cesta())));
-    return navrat::ok;
+    QString souhrn = QStringLiteral("export: %1 file(s) (%2 bytes) of \"%3\" written to %4")
+                         .arg(zapsano)
+                         .arg(bajtu)
+                         .arg(slozka.nazev, QDir::toNativeSeparators(cil.cesta()));
+    if (poskozenych > 0)
+        souhrn += QStringLiteral("; %1 damaged content(s) not written").arg(poskozenych);
+    zprava(souhrn + u'.');
+    return poskozenych > 0 ? navrat::poskozeno : navrat::ok;
 }

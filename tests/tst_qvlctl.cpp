@@ -111,6 +111,8 @@ private Q_SLOTS:
     void exportSCasy();
     void exportOdkazy_data();
     void exportOdkazy();
+    void exportPoskozeneho_data();
+    void exportPoskozeneho();
     void hledani_data();
     void hledani();
     void kontrola_data();
@@ -416,6 +418,66 @@ void TestQvlctl::exportOdkazy() {
     QCOMPARE(precti(jmeno), QByteArray("z registru"));
     QCOMPARE(QDir(ven).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"a.txt"});
+}
+
+void TestQvlctl::exportPoskozeneho_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<int>("poradi");
+    QTest::addColumn<bool>("predtim");
+    QTest::addColumn<QString>("vada");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // A file of 3 MiB and 100 bytes: chunks 0 to 2 of 1 MiB, chunk 3 of 100 bytes.
+        // clang-format off
+        radek("first chunk, new name")      << 0 << false << "stored 3072.10 kB, content 2048.10 kB (2097252 bytes)";
+        radek("middle chunk, name in use")  << 1 << true  << "stored 3072.10 kB, content 2048.10 kB (2097252 bytes)";
+        radek("last chunk, new name")       << 3 << false << "stored 3072.10 kB, content 3072.00 kB (3145728 bytes)";
+        // clang-format on
+    }
+}
+
+// A content that lost a chunk is not written as if it were the file: no file of that name appears (one
+// already there stays as it was), the other files are written, and the exit status is 1 as verify's.
+void TestQvlctl::exportPoskozeneho() {
+    QFETCH(QString, stroj);
+    QFETCH(int, poradi);
+    QFETCH(bool, predtim);
+    QFETCH(QString, vada);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("kontrola"));
+    QVERIFY(zapis(strom + "/malý.txt", "celý"));
+    QVERIFY(zapisvelky(strom + "/velký.bin", 3 * 1024 * 1024 + 100));
+    QVERIFY(zapis(strom + "/z.txt", "také"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QVERIFY(proved(*c, "delete from soubory_obsah where idsouboru=2 and poradi=?", {poradi}));
+
+    const QString ven = m_tmp->filePath(QStringLiteral("ven"));
+    if (predtim)
+        QVERIFY(zapis(ven + "/velký.bin", "starý"));
+    const Beh b = spust(r + QStringList{QStringLiteral("export"), QStringLiteral("kontrola"), ven});
+    QCOMPARE(b.kod, 1);
+    QCOMPARE(b.out, QString());
+    QVERIFY2(b.err.contains(QStringLiteral("kontrola/velký.bin (id 2): the stored content is damaged, ") +
+                            vada + QStringLiteral("; velký.bin was not written.")),
+             qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("export: 2 file(s) (10 bytes) of \"kontrola\" written to ")),
+             qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("; 1 damaged content(s) not written.")), qPrintable(b.err));
+    const QStringList ocekavane =
+        predtim ? QStringList{"malý.txt", "velký.bin", "z.txt"} : QStringList{"malý.txt", "z.txt"};
+    QCOMPARE(QDir(ven).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Name),
+             ocekavane);
+    if (predtim)
+        QCOMPARE(precti(ven + "/velký.bin"), QByteArray("starý"));
+    QCOMPARE(precti(ven + "/malý.txt"), QByteArray("celý"));
+    QCOMPARE(precti(ven + "/z.txt"), QByteArray("také"));
 }
 
 void TestQvlctl::hledani_data() {
