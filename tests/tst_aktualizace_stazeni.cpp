@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -65,6 +66,25 @@ class TestAktualizaceStazeni : public QObject {
         return nactinovaverzi(m_nastaveni);
     }
 
+    // The permission bits of every file below the folder, by relative path.
+    static QMap<QString, int> rezimy(const QString& slozka) {
+        QMap<QString, int> vysledek;
+        const auto obsah = obsahslozky(slozka);
+        for (auto it = obsah.cbegin(); it != obsah.cend(); ++it)
+            vysledek.insert(it.key(), rezimsouboru(QDir(slozka).filePath(it.key())));
+        return vysledek;
+    }
+    // Every folder below the folder, by relative path, sorted.
+    static QStringList slozky(const QString& slozka) {
+        QStringList vysledek;
+        QDirIterator it(slozka, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            vysledek.append(QDir(slozka).relativeFilePath(it.next()));
+        vysledek.sort();
+        return vysledek;
+    }
+
     QList<QByteArray> stazenecesty() const {
         QList<QByteArray> cesty;
         for (const HttpServer::Pozadavek& p : m_server->pozadavky())
@@ -90,6 +110,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         ::chmod(QFile::encodeName(m_slozka.path()).constData(), 0700);
+        ::chmod(QFile::encodeName(cesta("data")).constData(), 0700);
         delete m_server;
         delete m_koren;
     }
@@ -314,6 +335,82 @@ private Q_SLOTS:
             QCOMPARE(udalosti, QStringList());
         else
             QCOMPARE(udalosti, (QStringList{"box: " + stav, "2"}));
+    }
+
+    // A file that cannot be put in place, after others already are: the install is undone, so the folder
+    // holds exactly what it held before, each file with its content and mode, no folder made for the
+    // release and no temporary file. The obstacles stop root as well.
+    void installIsAllOrNothing_data() {
+        QTest::addColumn<QString>("soubory");
+        QTest::addColumn<QString>("slozka");   // a folder, holding a file, made where a file should go
+        QTest::addColumn<QString>("soubor");   // a file made where a folder should be
+        QTest::addColumn<QString>("jencteni"); // a folder the user may not write
+        QTest::addColumn<QString>("zprava");
+        QTest::newRow("folder where the last item goes") << soubory << "data/b.dat"
+                                                         << ""
+                                                         << ""
+                                                         << "data/b.dat: Is a directory";
+        QTest::newRow("file where the folder of an item goes") << soubory << ""
+                                                               << "data"
+                                                               << ""
+                                                               << "data/b.dat: Not a directory";
+        QTest::newRow("read-only folder of an item") << soubory << "data/jine"
+                                                     << ""
+                                                     << "data"
+                                                     << "data/b.dat: Permission denied";
+        QTest::newRow("folder where the copy of an item goes") << soubory << "a.dll.old"
+                                                               << ""
+                                                               << ""
+                                                               << "a.dll.old: Is a directory";
+        QTest::newRow("folder where qvla goes") << soubory << "qvla"
+                                                << ""
+                                                << ""
+                                                << "qvla: Is a directory";
+        QTest::newRow("after a folder made for an item") << "b.dat=nova/b.dat;knihovna.dll=a.dll"
+                                                         << "a.dll"
+                                                         << ""
+                                                         << ""
+                                                         << "a.dll: Is a directory";
+    }
+    void installIsAllOrNothing() {
+        QFETCH(QString, soubory);
+        QFETCH(QString, slozka);
+        QFETCH(QString, soubor);
+        QFETCH(QString, jencteni);
+        QFETCH(QString, zprava);
+        // Copies of an earlier update, less private than the files, must come back as they were too.
+        QVERIFY(zapissoubor(cesta("qvl.old"), "predchozi program", 0644));
+        if (slozka != "a.dll.old")
+            QVERIFY(zapissoubor(cesta("a.dll.old"), "predchozi knihovna", 0604));
+        if (slozka == "a.dll")
+            QVERIFY(QFile::remove(cesta("a.dll")));
+        if (!slozka.isEmpty())
+            QVERIFY(zapissoubor(cesta(slozka + "/uvnitr.txt"), "obsah"));
+        if (!soubor.isEmpty())
+            QVERIFY(zapissoubor(cesta(soubor), "soubor"));
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        QCOMPARE(novaver.soubory, soubory);
+        const Obsah pred = obsahslozky(m_slozka.path());
+        const QMap<QString, int> rezimypred = rezimy(m_slozka.path());
+        const QStringList slozkypred = slozky(m_slozka.path());
+
+        QString vysledek;
+        if (jencteni.isEmpty()) {
+            vysledek = chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); });
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(cesta(jencteni)).constData(), 0555) == 0);
+            BezOpravneni bezopravneni;
+            QVERIFY(bezopravneni.ok());
+            vysledek = chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); });
+        }
+        if (!jencteni.isEmpty())
+            QVERIFY(::chmod(QFile::encodeName(cesta(jencteni)).constData(), 0700) == 0);
+        QCOMPARE(vysledek, cesta(zprava.section(':', 0, 0)) + ":" + zprava.section(':', 1));
+        QCOMPARE(obsahslozky(m_slozka.path()), pred);
+        QCOMPARE(rezimy(m_slozka.path()), rezimypred);
+        QCOMPARE(slozky(m_slozka.path()), slozkypred);
+        // Everything was downloaded: only putting it in place failed.
+        QCOMPARE(stazenecesty().size(), 3);
     }
 
     // A folder the user cannot write stops the update before the first download.

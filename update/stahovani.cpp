@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -15,18 +17,108 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A file downloaded and verified, waiting in the program folder to be renamed over its target.
-struct Tstazeny {
+// A file downloaded and verified, or a copy taken, waiting in a temporary file to be renamed over cil.
+struct Tpripraveny {
     std::unique_ptr<QTemporaryFile> soubor;
     QString cil;
-    std::optional<QFile::Permissions> prava; // a copy keeps its own
+};
+
+QString chybasystemu(const QString& cesta, int cislo) {
+    return QDir::toNativeSeparators(cesta) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(cislo));
+}
+
+// The install as one step: the prepared files are renamed over their targets one by one, and unless
+// potvrd() is reached, the destructor puts back what each target was before (the very file, so with its
+// mode), removes what was new there and the folders made for it.
+class Tinstalace {
+public:
+    Tinstalace() = default;
+    Tinstalace(const Tinstalace&) = delete;
+    Tinstalace& operator=(const Tinstalace&) = delete;
+    ~Tinstalace() {
+        if (!m_potvrzeno)
+            vrat();
+    }
+
+    // Throws Chyba with the system's message when the file cannot be put in place; the target is then as
+    // it was.
+    void umisti(Tpripraveny& p) {
+        vytvorslozky(QFileInfo(p.cil).absolutePath());
+        const QString puvodni = odloz(p.cil);
+        if (std::rename(QFile::encodeName(p.soubor->fileName()).constData(),
+                        QFile::encodeName(p.cil).constData()) != 0) {
+            const int cislo = errno;
+            if (!puvodni.isEmpty())
+                ::unlink(QFile::encodeName(puvodni).constData());
+            throw Chyba(chybasystemu(p.cil, cislo));
+        }
+        p.soubor->setAutoRemove(false);
+        m_kroky.push_back({p.cil, puvodni});
+    }
+
+    void potvrd() {
+        m_potvrzeno = true;
+        for (const Tkrok& k : m_kroky)
+            if (!k.puvodni.isEmpty())
+                ::unlink(QFile::encodeName(k.puvodni).constData());
+    }
+
+private:
+    struct Tkrok {
+        QString cil;
+        QString puvodni; // a second name of the file the target was, empty when there was none
+    };
+
+    // The file at cil under a second, free name in its folder, so it can be put back whole; empty when
+    // nothing but a folder (which the rename then refuses) or nothing at all is there.
+    static QString odloz(const QString& cil) {
+        struct stat udaje;
+        if (::lstat(QFile::encodeName(cil).constData(), &udaje) != 0 || S_ISDIR(udaje.st_mode))
+            return {};
+        const QDir slozka = QFileInfo(cil).absoluteDir();
+        for (;;) {
+            const QString nazev = slozka.filePath(
+                QStringLiteral(".qvlpuvodni.") + QString::number(QRandomGenerator::global()->generate(), 36));
+            if (::link(QFile::encodeName(cil).constData(), QFile::encodeName(nazev).constData()) == 0)
+                return nazev;
+            if (errno != EEXIST)
+                throw Chyba(chybasystemu(cil, errno));
+        }
+    }
+
+    void vytvorslozky(const QString& slozka) {
+        QStringList nove;
+        for (QString s = slozka; !QFileInfo::exists(s) && !QDir(s).isRoot(); s = QFileInfo(s).absolutePath())
+            nove.prepend(s);
+        for (const QString& s : std::as_const(nove)) {
+            if (::mkdir(QFile::encodeName(s).constData(), 0777) != 0)
+                throw Chyba(chybasystemu(s, errno));
+            m_slozky.append(s);
+        }
+    }
+
+    // Best effort: nothing here can be reported any more.
+    void vrat() {
+        for (auto k = m_kroky.rbegin(); k != m_kroky.rend(); ++k) {
+            if (!k->puvodni.isEmpty())
+                std::rename(QFile::encodeName(k->puvodni).constData(), QFile::encodeName(k->cil).constData());
+            else
+                ::unlink(QFile::encodeName(k->cil).constData());
+        }
+        for (auto s = m_slozky.crbegin(); s != m_slozky.crend(); ++s)
+            ::rmdir(QFile::encodeName(*s).constData());
+    }
+
+    std::vector<Tkrok> m_kroky;
+    QStringList m_slozky;
+    bool m_potvrzeno = false;
 };
 
 bool opoustislozku(const QString& mistni) {
@@ -105,19 +197,6 @@ std::unique_ptr<QTemporaryFile> kopiesrezimem(const QString& zdroj) {
     return soubor;
 }
 
-void prejmenuj(Tstazeny& s) {
-    if (s.prava)
-        QFile::setPermissions(s.soubor->fileName(), *s.prava);
-    const QString slozka = QFileInfo(s.cil).absolutePath();
-    if (!QDir().mkpath(slozka))
-        throw Chyba(QDir::toNativeSeparators(slozka) + QStringLiteral(": the folder cannot be created"));
-    if (std::rename(QFile::encodeName(s.soubor->fileName()).constData(),
-                    QFile::encodeName(s.cil).constData()) != 0)
-        throw Chyba(QDir::toNativeSeparators(s.cil) + QStringLiteral(": ") +
-                    QString::fromLocal8Bit(std::strerror(errno)));
-    s.soubor->setAutoRemove(false);
-}
-
 } // namespace
 
 QList<Tpolozkaaktualizace> rozdelsoubory(const QString& soubory) {
@@ -147,28 +226,34 @@ void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
     const QDir slozka(nastaveni.programovaslozka);
     const QString zaklad = nastaveni.server + QStringLiteral("/data/qvl/");
     const QList<Tpolozkaaktualizace> polozky = rozdelsoubory(novaver.soubory);
-    const Tsouborvydani& program = podepsany(novaver, aktualizacniprogram());
+    podepsany(novaver, aktualizacniprogram());
     for (const Tpolozkaaktualizace& p : polozky)
         podepsany(novaver, p.vzdaleny);
 
-    std::vector<Tstazeny> stazene;
-    stazene.push_back({stahni(zaklad + aktualizacniprogram(), program, nastaveni, prubehstahovani),
-                       slozka.filePath(aktualizacniprogram()), QFile::permissions(nastaveni.program)});
+    // Everything is downloaded and checked first, each file already with the mode it will have.
+    std::vector<Tpripraveny> stazene;
+    const auto pripravstazeny = [&](const QString& vzdaleny, const QString& cil, QFile::Permissions prava) {
+        Tpripraveny p{stahni(zaklad + vzdaleny, podepsany(novaver, vzdaleny), nastaveni, prubehstahovani),
+                      cil};
+        if (!p.soubor->setPermissions(prava))
+            throw Chyba(QDir::toNativeSeparators(p.soubor->fileName()) + QStringLiteral(": ") +
+                        p.soubor->errorString());
+        stazene.push_back(std::move(p));
+    };
+    pripravstazeny(aktualizacniprogram(), slozka.filePath(aktualizacniprogram()),
+                   QFile::permissions(nastaveni.program));
     for (const Tpolozkaaktualizace& p : polozky) {
         const QString cil = slozka.filePath(p.mistni);
-        const QFile::Permissions prava = QFileInfo::exists(cil)
-                                             ? QFile::permissions(cil)
-                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                   QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
-        stazene.push_back(
-            {stahni(zaklad + p.vzdaleny, podepsany(novaver, p.vzdaleny), nastaveni, prubehstahovani), cil,
-             prava});
+        pripravstazeny(p.vzdaleny, cil,
+                       QFileInfo::exists(cil) ? QFile::permissions(cil)
+                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                    QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
     }
 
     // The copies are taken only now: a refused or cut-off download keeps the copies of the last update.
-    std::vector<Tstazeny> zalohy;
+    std::vector<Tpripraveny> zalohy;
     const auto zaloha = [&zalohy](const QString& cesta) {
-        zalohy.push_back({kopiesrezimem(cesta), cesta + QStringLiteral(".old"), std::nullopt});
+        zalohy.push_back({kopiesrezimem(cesta), cesta + QStringLiteral(".old")});
     };
     zaloha(nastaveni.program);
     for (const Tpolozkaaktualizace& p : polozky) {
@@ -176,8 +261,12 @@ void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
         if (QFileInfo(cil).isFile())
             zaloha(cil);
     }
-    for (Tstazeny& s : zalohy)
-        prejmenuj(s);
-    for (Tstazeny& s : stazene)
-        prejmenuj(s);
+
+    // All or nothing: should any file not go in place, everything put in place so far is put back.
+    Tinstalace instalace;
+    for (Tpripraveny& p : zalohy)
+        instalace.umisti(p);
+    for (Tpripraveny& p : stazene)
+        instalace.umisti(p);
+    instalace.potvrd();
 }
