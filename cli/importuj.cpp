@@ -66,6 +66,17 @@ QMultiHash<QString, qint64> ulozene(Connection1& spojeni, qint64 idslozky) {
     return soubory;
 }
 
+// The message for a file that could not be stored.
+QString nestal(const Chybasouboru& e) {
+    if (!e.zmenen())
+        return e.zprava();
+    return QStringLiteral("%1: the file changed its size while it was read (%2 bytes when it was opened, %3 "
+                          "read); it was not stored.")
+        .arg(QDir::toNativeSeparators(e.cesta()))
+        .arg(e.velikost())
+        .arg(e.precteno());
+}
+
 // Whether one of the candidates holds exactly the file's content: the size first, the digest only then.
 bool jizulozen(Connection1& spojeni, const QList<qint64>& kandidati, const QString& cesta) {
     const qint64 velikost = QFileInfo(cesta).size();
@@ -105,6 +116,7 @@ int importuj(Connection1& spojeni, const QString& adresar, const QString& nazev,
     Ukazatel ukazatel(QStringLiteral("import"), celkem, souboru);
     qint64 ulozeno = 0;
     qint64 preskoceno = 0;
+    qint64 nevlozeno = 0;
     qint64 bajtu = 0;
     for (const Uroven& u : urovne) {
         const Slozka cil = slozkaurovne(uloziste, u.nazev, uzivatel);
@@ -115,20 +127,34 @@ int importuj(Connection1& spojeni, const QString& adresar, const QString& nazev,
                 ++preskoceno;
             } else {
                 // Each file is its own unit with the folder's size recomputed, so an interruption loses
-                // at most the file being stored and a run again goes on from there.
-                uloziste.pridejsoubory(cil.id, {cesta}, uzivatel, odvodprava(cil.prava), {},
-                                       [&](qint64 hotovo, qint64) { ukazatel.bajty(hotovo); });
-                ++ulozeno;
-                bajtu += velikost;
+                // at most the file being stored and a run again goes on from there. A file that cannot be
+                // stored as it is (gone, unreadable, changed while read) is told and the others go on.
+                qint64 precteno = 0;
+                try {
+                    uloziste.pridejsoubory(cil.id, {cesta}, uzivatel, odvodprava(cil.prava), {},
+                                           [&](qint64 hotovo, qint64) {
+                                               precteno = hotovo;
+                                               ukazatel.bajty(hotovo);
+                                           });
+                    ++ulozeno;
+                    bajtu += precteno;
+                } catch (const Chybasouboru& e) {
+                    ++nevlozeno;
+                    ukazatel.konec();
+                    zprava(nestal(e));
+                }
             }
             ukazatel.souborhotov(velikost);
         }
     }
     ukazatel.konec();
-    zprava(QStringLiteral("import: %1 file(s) stored (%2 bytes), %3 already there, in %4 folder(s).")
-               .arg(ulozeno)
-               .arg(bajtu)
-               .arg(preskoceno)
-               .arg(urovne.size()));
-    return navrat::ok;
+    QString souhrn = QStringLiteral("import: %1 file(s) stored (%2 bytes), %3 already there, in %4 folder(s)")
+                         .arg(ulozeno)
+                         .arg(bajtu)
+                         .arg(preskoceno)
+                         .arg(urovne.size());
+    if (nevlozeno > 0)
+        souhrn += QStringLiteral("; %1 file(s) not stored").arg(nevlozeno);
+    zprava(souhrn + u'.');
+    return nevlozeno > 0 ? navrat::chyba : navrat::ok;
 }

@@ -107,6 +107,8 @@ private Q_SLOTS:
 
     void importStromu_data() { testfixture::stroje(); }
     void importStromu();
+    void importZmenenehoSouboru_data();
+    void importZmenenehoSouboru();
     void exportSCasy_data() { testfixture::stroje(); }
     void exportSCasy();
     void exportOdkazy_data();
@@ -301,6 +303,62 @@ void TestQvlctl::importStromu() {
         seznam(*c, "select id,idslozky,nazevsouboru from soubory where nazevsouboru='a.txt' order by id"),
         QStringList({"1|1|a.txt", "6|1|a.txt"}));
     QCOMPARE(shaulozeneho(*c, 6), shasouboru(strom + "/a.txt"));
+}
+
+void TestQvlctl::importZmenenehoSouboru_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("zdroj");
+    QTest::addColumn<QString>("zmena");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // clang-format off
+        radek("grows while read")   << "/proc/self/status"             << "(0 bytes when it was opened, ";
+        radek("shrinks while read") << "/sys/devices/system/cpu/online" << "(4096 bytes when it was opened, ";
+        // clang-format on
+    }
+}
+
+// A file whose length, as read, is not the size it had when it was opened is not stored: its start as it
+// was and its end as it became never existed together. The system's own files show it every time (one
+// that says 0 bytes and gives more, one that says 4096 and gives a few), as a file truncated or extended
+// during the read would. The file is named, the others are stored, the summary counts what was stored,
+// the exit status is 3, and verify finds the registry whole.
+void TestQvlctl::importZmenenehoSouboru() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, zdroj);
+    QFETCH(QString, zmena);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    QVERIFY2(QFileInfo(zdroj).isFile(), qPrintable(zdroj));
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QVERIFY(zapis(strom + "/c.txt", "nazdar"));
+    QVERIFY(QFile::link(zdroj, strom + "/b"));
+
+    const Beh b = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(b.kod, 3);
+    QVERIFY2(
+        b.err.contains(strom + QStringLiteral("/b: the file changed its size while it was read ") + zmena),
+        qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("2 file(s) stored (10 bytes), 0 already there, in 1 folder(s); 1 "
+                                           "file(s) not stored.")),
+             qPrintable(b.err));
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QCOMPARE(seznam(*c, "select nazevsouboru,velikost from soubory order by id"),
+             QStringList({"a.txt|0.00", "c.txt|0.01"}));
+    QCOMPARE(hodnota(*c, "select count(*) from soubory_obsah where idsouboru not in (select id from soubory)")
+                 .toInt(),
+             0);
+    QCOMPARE(shaulozeneho(*c, hodnota(*c, "select id from soubory where nazevsouboru='c.txt'").toLongLong()),
+             shasouboru(strom + "/c.txt"));
+    const Beh kontrola = spust(r + QStringList{QStringLiteral("verify")});
+    QCOMPARE(kontrola.kod, 0);
+    QVERIFY2(kontrola.err.contains(QStringLiteral("2 file(s) checked, 0 damaged.")),
+             qPrintable(kontrola.err));
 }
 
 // Every file of the folder comes out byte for byte under its safe name, a second file of one name with

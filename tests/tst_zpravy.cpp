@@ -72,7 +72,11 @@ private Q_SLOTS:
             << 97
             << "Soubor byl mezitím v databázi odstraněn nebo nahrazen jiným, změny do něj nelze "
                "uložit. Chcete změněnou kopii uložit jinam?";
-        QTest::newRow("98 past the end") << 98 << "";
+        QTest::newRow("98")
+            << 98
+            << "Soubor %1 se během čtení změnil: při otevření měl %2 bajtů, přečteno bylo %3. Soubor nebyl "
+               "uložen.";
+        QTest::newRow("99 past the end") << 99 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -101,7 +105,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 98);
+        QCOMPARE(Tdm::pocetZprav, 99);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -114,7 +118,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("98") << 98;
+        QTest::newRow("99") << 99;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
