@@ -21,7 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -91,6 +95,40 @@ QByteArray shaulozeneho(Connection1& spojeni, qint64 id) {
     return QCryptographicHash::hash(b.data(), QCryptographicHash::Sha256).toHex();
 }
 
+// Makes the entry jmeno (the system's bytes) of the kind druh in the folder slozka: a file, a folder with a
+// file in it, a FIFO, a socket, or a symbolic link that leads nowhere, to a folder, or to a device.
+bool vytvor(const QString& slozka, const QByteArray& jmeno, const QString& druh) {
+    const QByteArray cesta = QFile::encodeName(slozka) + '/' + jmeno;
+    auto soubor = [](const QByteArray& c, const QByteArray& obsah) {
+        const int fd = ::open(c.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool ok = fd >= 0 && ::write(fd, obsah.constData(), size_t(obsah.size())) == obsah.size();
+        return ::close(fd) == 0 && ok;
+    };
+    if (druh == QLatin1String("file"))
+        return soubor(cesta, "divný");
+    if (druh == QLatin1String("folder"))
+        return ::mkdir(cesta.constData(), 0755) == 0 && soubor(cesta + "/v.txt", "uvnitř");
+    if (druh == QLatin1String("FIFO"))
+        return ::mkfifo(cesta.constData(), 0600) == 0;
+    if (druh == QLatin1String("socket")) {
+        sockaddr_un adresa{};
+        adresa.sun_family = AF_UNIX;
+        if (size_t(cesta.size()) >= sizeof adresa.sun_path)
+            return false;
+        qstrcpy(adresa.sun_path, cesta.constData());
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&adresa), sizeof adresa) == 0;
+        ::close(s);
+        return ok;
+    }
+    QByteArray cil = "/dev/null";
+    if (druh == QLatin1String("link to nowhere"))
+        cil = QFile::encodeName(slozka) + "/nic";
+    else if (druh == QLatin1String("link to a folder"))
+        cil = QFile::encodeName(QFileInfo(slozka).absolutePath());
+    return ::symlink(cil.constData(), cesta.constData()) == 0;
+}
+
 QStringList radky(const QString& text) {
     QStringList r = text.split(u'\n', Qt::SkipEmptyParts);
     r.sort();
@@ -109,6 +147,8 @@ private Q_SLOTS:
     void importStromu();
     void importZmenenehoSouboru_data();
     void importZmenenehoSouboru();
+    void importNazvuAPolozek_data();
+    void importNazvuAPolozek();
     void exportSCasy_data() { testfixture::stroje(); }
     void exportSCasy();
     void exportOdkazy_data();
@@ -359,6 +399,100 @@ void TestQvlctl::importZmenenehoSouboru() {
     QCOMPARE(kontrola.kod, 0);
     QVERIFY2(kontrola.err.contains(QStringLiteral("2 file(s) checked, 0 damaged.")),
              qPrintable(kontrola.err));
+}
+
+void TestQvlctl::importNazvuAPolozek_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QByteArray>("jmeno");
+    QTest::addColumn<QString>("druh");
+    QTest::addColumn<QStringList>("ulozene");
+    QTest::addColumn<QString>("zprava");
+    QTest::addColumn<QString>("souhrn");
+    const QString ok = QStringLiteral("strom|ok.txt");
+    const QString dva = QStringLiteral("2 file(s) stored (8 bytes), 0 already there, in 1 folder(s).");
+    const QString vynechano = QStringLiteral(
+        "1 file(s) stored (2 bytes), 0 already there, in 1 folder(s); 1 other entries skipped.");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // clang-format off
+        radek("Latin-1 bytes")        << QByteArray("bad\xff\xfename.txt") << "file"
+            << QStringList{"strom|bad˙ţname.txt", ok}
+            << "/strom/bad\\xff\\xfename.txt: the name is not UTF-8; stored as \"bad˙ţname.txt\" (read as ISO-8859-2)." << dva;
+        radek("ISO-8859-2 Czech")     << QByteArray("\xb9koda \xe8\xe1st.txt") << "file"
+            << QStringList{ok, "strom|škoda část.txt"}
+            << "/strom/\\xb9koda \\xe8\\xe1st.txt: the name is not UTF-8; stored as \"škoda část.txt\" (read as ISO-8859-2)." << dva;
+        radek("Windows-1250 Czech")   << QByteArray("P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd k\xf9\xf2.txt") << "file"
+            << QStringList{"strom|Příliš žluťoučký kůň.txt", ok}
+            << "/strom/P\\xf8\\xedli\\x9a \\x9elu\\x9dou\\xe8k\\xfd k\\xf9\\xf2.txt: the name is not UTF-8; stored as "
+               "\"Příliš žluťoučký kůň.txt\" (read as Windows-1250)." << dva;
+        radek("UTF-8 with a bad byte") << QByteArray("P\xc5\x99\xedli\xc5\xa1.txt") << "file"
+            << QStringList{"strom|Př\uFFFDliš.txt", ok}
+            << "/strom/Př\\xedliš.txt: the name is not UTF-8; stored as \"Př\uFFFDliš.txt\" (read as UTF-8, 1 invalid byte(s) "
+               "replaced by U+FFFD)." << dva;
+        radek("folder in Windows-1250") << QByteArray("slo\x9eka") << "folder"
+            << QStringList{"strom/složka|v.txt", ok}
+            << "/strom/slo\\x9eka: the name is not UTF-8; stored as \"složka\" (read as Windows-1250)."
+            << "2 file(s) stored (9 bytes), 0 already there, in 2 folder(s).";
+        radek("FIFO")                 << QByteArray("fronta") << "FIFO" << QStringList{ok}
+            << "/strom/fronta: a FIFO (named pipe), not a file; skipped." << vynechano;
+        radek("socket")               << QByteArray("zasuvka") << "socket" << QStringList{ok}
+            << "/strom/zasuvka: a socket, not a file; skipped." << vynechano;
+        radek("dangling link")        << QByteArray("nikam") << "link to nowhere" << QStringList{ok}
+            << "/strom/nikam: a symbolic link that leads nowhere (No such file or directory); skipped." << vynechano;
+        radek("link to a folder")     << QByteArray("odkaz") << "link to a folder" << QStringList{ok}
+            << "/strom/odkaz: a symbolic link to a folder, not followed; skipped." << vynechano;
+        radek("link to a device")     << QByteArray("nula") << "link to a device" << QStringList{ok}
+            << "/strom/nula: a symbolic link to a character device, not a file; skipped." << vynechano;
+        // clang-format on
+    }
+}
+
+// Every entry of the tree is stored or told. A name that is no UTF-8 (from an old Czech archive) is found,
+// opened, stored as it is read and said so, with its bytes written out; a folder of such a name keeps its
+// files. FIFOs, sockets and links that lead nowhere, to folders or to devices are named as skipped. A run
+// again finds what the first stored.
+void TestQvlctl::importNazvuAPolozek() {
+    QFETCH(QString, stroj);
+    QFETCH(QByteArray, jmeno);
+    QFETCH(QString, druh);
+    QFETCH(QStringList, ulozene);
+    QFETCH(QString, zprava);
+    QFETCH(QString, souhrn);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/ok.txt", "ok"));
+    QVERIFY(vytvor(strom, jmeno, druh));
+
+    const Beh b = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(b.kod, 0);
+    QVERIFY2(b.err.contains(strom.section(u'/', 0, -2) + zprava), qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("import: ") + souhrn), qPrintable(b.err));
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QStringList vdatabazi =
+        seznam(*c, "select s.nazev,f.nazevsouboru from soubory f join slozky s on s.id=f.idslozky");
+    vdatabazi.sort();
+    QCOMPARE(vdatabazi, ulozene);
+    for (const QString& radek : ulozene) {
+        const QString nazev = radek.section(u'|', 1);
+        const qint64 id =
+            hodnota(*c, QStringLiteral("select id from soubory where nazevsouboru='%1'").arg(nazev))
+                .toLongLong();
+        const QByteArray obsah = nazev == QLatin1String("ok.txt")  ? "ok"
+                                 : nazev == QLatin1String("v.txt") ? "uvnitř"
+                                                                   : "divný";
+        QCOMPARE(shaulozeneho(*c, id), QCryptographicHash::hash(obsah, QCryptographicHash::Sha256).toHex());
+    }
+
+    const Beh znovu = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(znovu.kod, 0);
+    QVERIFY2(znovu.err.contains(
+                 QStringLiteral("import: 0 file(s) stored (0 bytes), %1 already there").arg(ulozene.size())),
+             qPrintable(znovu.err));
 }
 
 // Every file of the folder comes out byte for byte under its safe name, a second file of one name with
