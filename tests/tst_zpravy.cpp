@@ -76,7 +76,14 @@ private Q_SLOTS:
             << 98
             << "Soubor %1 se během čtení změnil: při otevření měl %2 bajtů, přečteno bylo %3. Soubor nebyl "
                "uložen.";
-        QTest::newRow("99 past the end") << 99 << "";
+        QTest::newRow("99")
+            << 99
+            << "Hodnotu položky připojovacího řetězce %1 nelze předat ovladači FreeTDS, obsahuje "
+               "„};“ nebo znak NUL.";
+        QTest::newRow("100") << 100
+                             << "Za heslem (Password) stojí položka bez „=“. Heslo se středníkem napište do "
+                                "uvozovek.";
+        QTest::newRow("101 past the end") << 101 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -105,7 +112,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 99);
+        QCOMPARE(Tdm::pocetZprav, 101);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -118,7 +125,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("99") << 99;
+        QTest::newRow("101") << 101;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);
