@@ -164,6 +164,8 @@ private Q_SLOTS:
     void uzivatelSPinem();
     void navratoveKody_data();
     void navratoveKody();
+    void spojeniMimoPrikazovouRadku_data();
+    void spojeniMimoPrikazovouRadku();
     void ridiciZnaky_data();
     void ridiciZnaky();
 
@@ -963,6 +965,146 @@ void TestQvlctl::navratoveKody() {
     QVERIFY2(b.err.startsWith(QStringLiteral("qvlctl: ")), qPrintable(b.err));
     QVERIFY2(b.err.contains(zprava), qPrintable(b.err));
     QVERIFY(!b.err.contains(u'\r'));
+}
+
+void TestQvlctl::spojeniMimoPrikazovouRadku_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("zpusob");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("zprava");
+    QTest::addColumn<bool>("varovani");
+    const QString skupina = QStringLiteral(
+        "%F may be read or changed by other users (mode %M); a file holding a connection string must be its "
+        "owner's alone: chmod 600 %F");
+    const QString varovani =
+        QStringLiteral("warning: a connection string on the command line holds a password");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj << QString::fromUtf8(nazev);
+        };
+        // clang-format off
+        radek("file of mode 600")              << 0 << "2 file(s) checked, 0 damaged."              << false;
+        radek("file of mode 400")              << 0 << "2 file(s) checked, 0 damaged."              << false;
+        radek("file of mode 644")              << 3 << QString(skupina).replace("%M", "0644")      << false;
+        radek("file of mode 640")              << 3 << QString(skupina).replace("%M", "0640")      << false;
+        radek("file of mode 620")              << 3 << QString(skupina).replace("%M", "0620")      << false;
+        radek("file of two lines")             << 3 << "%F holds more than one line"                << false;
+        radek("standard input")                << 0 << "2 file(s) checked, 0 damaged."              << false;
+        radek("nothing on standard input")     << 3 << "No connection string was given on standard input." << false;
+        radek("copy-to from standard input")   << 0 << "2 file(s) (6 bytes) and 0 user(s) copied"  << false;
+        radek("copy-to with a password")       << 0 << varovani                                     << true;
+        radek("--connection with a password")  << 0 << varovani                                     << true;
+        radek("--connection with PWD")         << 0 << varovani                                     << true;
+        radek("--connection without one")      << 0 << "2 file(s) checked, 0 damaged."              << false;
+        // clang-format on
+    }
+    auto pouziti = [&](const char* nazev) -> QTestData& {
+        return QTest::addRow("%s", nazev) << QStringLiteral("SQLite") << QString::fromUtf8(nazev);
+    };
+    // clang-format off
+    pouziti("two from standard input")     << 2 << "Only one connection string can come from standard input" << false;
+    pouziti("standard input and --user")   << 2 << "--user may read a PIN from standard input, so a connection string cannot come from it too" << false;
+    pouziti("both options")                << 2 << "--connection and --connection-file exclude each other." << false;
+    // clang-format on
+}
+
+// A connection string, password and all, need never stand on the command line where every user of the
+// computer can read it while qvlctl runs: it comes from a file nobody else may read or change, or as one
+// line of standard input, for the registry and for copy-to's target alike. A file others may read is
+// refused, standard input has one reader only, and a password given on the command line is warned of
+// without being shown.
+void TestQvlctl::spojeniMimoPrikazovouRadku() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, zpusob);
+    QFETCH(int, kod);
+    QFETCH(QString, zprava);
+    QFETCH(bool, varovani);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QVERIFY(zapis(strom + "/b.txt", "ba"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    const QString spojeni = stroj == QLatin1String("PostgreSQL")
+                                ? m_pg
+                                : testfixture::sqliteConnectionString(m_program, QStringLiteral("qvl"));
+    const QString heslo = QStringLiteral("TajneHeslo123");
+    const QString soubor = m_tmp->filePath(QStringLiteral("spojeni.txt"));
+    auto dosouboru = [&](const QByteArray& obsah, QFile::Permissions prava) {
+        return zapis(soubor, obsah) && QFile::setPermissions(soubor, prava);
+    };
+    QString cil;
+    if (stroj == QLatin1String("PostgreSQL")) {
+        cil = testfixture::pgConnectionString(novapgdatabaze(QStringLiteral("qvlctl_cil")));
+    } else {
+        QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("cil"))));
+        cil = testfixture::sqliteConnectionString(m_tmp->filePath(QStringLiteral("cil")),
+                                                  QStringLiteral("kopie"));
+    }
+
+    const QStringList slozka = {QStringLiteral("--folder"), m_program};
+    const QStringList verify = {QStringLiteral("verify")};
+    const QFile::Permissions vlastnik = QFile::ReadOwner | QFile::WriteOwner;
+    QStringList argumenty;
+    QByteArray vstup;
+    if (zpusob.startsWith(QLatin1String("file of"))) {
+        QFile::Permissions prava = vlastnik;
+        if (zpusob.endsWith(QLatin1String("400")))
+            prava = QFile::ReadOwner;
+        else if (zpusob.endsWith(QLatin1String("644")))
+            prava |= QFile::ReadGroup | QFile::ReadOther;
+        else if (zpusob.endsWith(QLatin1String("640")))
+            prava |= QFile::ReadGroup;
+        else if (zpusob.endsWith(QLatin1String("620")))
+            prava |= QFile::WriteGroup;
+        const QByteArray obsah = zpusob.endsWith(QLatin1String("lines"))
+                                     ? spojeni.toUtf8() + "\n" + spojeni.toUtf8() + "\n"
+                                     : "\n" + spojeni.toUtf8() + "\r\n\n";
+        QVERIFY(dosouboru(obsah, prava));
+        argumenty = slozka + QStringList{QStringLiteral("--connection-file"), soubor} + verify;
+    } else if (zpusob == QLatin1String("standard input") ||
+               zpusob == QLatin1String("nothing on standard input")) {
+        argumenty = slozka + QStringList{QStringLiteral("--connection"), QStringLiteral("-")} + verify;
+        if (zpusob == QLatin1String("standard input"))
+            vstup = spojeni.toUtf8() + '\n';
+    } else if (zpusob == QLatin1String("copy-to from standard input")) {
+        argumenty = r + QStringList{QStringLiteral("copy-to"), QStringLiteral("-")};
+        vstup = cil.toUtf8() + '\n';
+    } else if (zpusob == QLatin1String("copy-to with a password")) {
+        argumenty = r + QStringList{QStringLiteral("copy-to"), cil + QStringLiteral(";Password=") + heslo};
+    } else if (zpusob == QLatin1String("--connection with a password") ||
+               zpusob == QLatin1String("--connection with PWD")) {
+        const QString klic =
+            zpusob.endsWith(QLatin1String("PWD")) ? QStringLiteral(";PWD=") : QStringLiteral(";Password=");
+        argumenty = slozka + QStringList{QStringLiteral("--connection"), spojeni + klic + heslo} + verify;
+    } else if (zpusob == QLatin1String("--connection without one")) {
+        argumenty = slozka + QStringList{QStringLiteral("--connection"), spojeni} + verify;
+    } else if (zpusob == QLatin1String("two from standard input")) {
+        argumenty = slozka + QStringList{QStringLiteral("--connection"), QStringLiteral("-"),
+                                         QStringLiteral("copy-to"), QStringLiteral("-")};
+    } else if (zpusob == QLatin1String("standard input and --user")) {
+        argumenty = slozka + QStringList{QStringLiteral("--user"), QStringLiteral("Jana"),
+                                         QStringLiteral("copy-to"), QStringLiteral("-")};
+    } else {
+        QVERIFY(dosouboru(spojeni.toUtf8(), vlastnik));
+        argumenty = slozka +
+                    QStringList{QStringLiteral("--connection"), spojeni, QStringLiteral("--connection-file"),
+                                soubor} +
+                    verify;
+    }
+
+    const Beh b = spust(argumenty, vstup);
+    QCOMPARE(b.kod, kod);
+    QVERIFY2(b.err.contains(QString(zprava).replace(QLatin1String("%F"), soubor)), qPrintable(b.err));
+    QCOMPARE(b.err.contains(QLatin1String("warning:")), varovani);
+    QVERIFY(!b.err.contains(heslo));
+    QVERIFY(!b.err.contains(QLatin1String("Password=")));
+    if (kod == 0 && zpusob.startsWith(QLatin1String("copy-to"))) {
+        Connection1* c = otevri(cil, stroj == QLatin1String("SQLite"));
+        QVERIFY(c);
+        QCOMPARE(hodnota(*c, "select count(*) from soubory").toInt(), 2);
+    }
 }
 
 void TestQvlctl::ridiciZnaky_data() {
