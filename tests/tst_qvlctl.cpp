@@ -160,6 +160,8 @@ private Q_SLOTS:
     void kontrola_data();
     void kontrola();
     void kopieMeziStroji();
+    void kopieDoCiziDatabaze_data();
+    void kopieDoCiziDatabaze();
     void uzivatelSPinem_data();
     void uzivatelSPinem();
     void navratoveKody_data();
@@ -855,6 +857,87 @@ void TestQvlctl::kopieMeziStroji() {
         QVERIFY(proved(*cil, "insert into soubory(idslozky,nazevsouboru) values(4,'y')"));
         QCOMPARE(hodnota(*cil, "select id from soubory where nazevsouboru='y'").toInt(), 6);
     }
+}
+
+void TestQvlctl::kopieDoCiziDatabaze_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("cil");
+    QTest::addColumn<QString>("zprava");
+    QTest::addColumn<QStringList>("tabulky");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj << QString::fromUtf8(nazev);
+        };
+        // clang-format off
+        radek("another program's tables") << "its tables slozky, soubory, uzivatele are missing"
+                                          << QStringList{"zakaznici"};
+        radek("slozky missing")           << "its table slozky is missing"
+                                          << QStringList{"soubory", "soubory_obsah", "uzivatele"};
+        radek("no tables")                << "it holds no tables" << QStringList{};
+        // clang-format on
+    }
+}
+
+// copy-to into an existing database that is not a registry of qvl says so, in words of its own, and leaves
+// that database as it was.
+void TestQvlctl::kopieDoCiziDatabaze() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, cil);
+    QFETCH(QString, zprava);
+    QFETCH(QStringList, tabulky);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList zdroj = registr(QStringLiteral("SQLite"));
+    const QString strom = m_tmp->filePath(QStringLiteral("kopie"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QCOMPARE(spust(zdroj + QStringList{QStringLiteral("import"), strom}).kod, 0);
+
+    // The target database, made as another program would make it.
+    QString spojeni;
+    QString nazev;
+    Connection1* c = nullptr;
+    const bool qvlctlem = cil == QLatin1String("slozky missing");
+    if (stroj == QLatin1String("PostgreSQL")) {
+        nazev = novapgdatabaze(QStringLiteral("qvlctl_cizi"));
+        Connection1* server = otevri(testfixture::pgConnectionString(), false);
+        QVERIFY(server);
+        QSqlQuery q(server->db());
+        QVERIFY2(qvlctlem || q.exec(QStringLiteral("create database \"%1\"").arg(nazev)),
+                 qPrintable(q.lastError().text()));
+        spojeni = testfixture::pgConnectionString(nazev);
+    } else {
+        const QString slozka = m_tmp->filePath(QStringLiteral("cizi"));
+        QVERIFY(QDir().mkpath(slozka));
+        if (!qvlctlem)
+            QVERIFY(zapis(slozka + QStringLiteral("/cizi.sqlite"), QByteArray()));
+        nazev = QStringLiteral("cizi");
+        spojeni = testfixture::sqliteConnectionString(slozka, nazev);
+    }
+    if (qvlctlem) {
+        QCOMPARE(spust({QStringLiteral("--connection"), spojeni, QStringLiteral("import"), strom}).kod, 0);
+        c = otevri(spojeni, stroj == QLatin1String("SQLite"));
+        QVERIFY(c);
+        QSqlQuery q(c->db());
+        QVERIFY2(q.exec("drop table slozky"), qPrintable(q.lastError().text()));
+    } else {
+        c = otevri(spojeni, stroj == QLatin1String("SQLite"));
+        QVERIFY(c);
+        QSqlQuery q(c->db());
+        if (cil == QLatin1String("another program's tables"))
+            QVERIFY2(q.exec("create table zakaznici(id integer, jmeno varchar(50))"),
+                     qPrintable(q.lastError().text()));
+    }
+
+    const Beh b = spust(zdroj + QStringList{QStringLiteral("copy-to"), spojeni});
+    QCOMPARE(b.kod, 3);
+    QCOMPARE(b.out, QString());
+    QVERIFY2(b.err.contains(QStringLiteral("The database \"%1\" on ").arg(nazev)) &&
+                 b.err.contains(QStringLiteral(" is not a qvl database: ") + zprava + u'.'),
+             qPrintable(b.err));
+    QStringList zbyle = c->db().tables(QSql::Tables);
+    zbyle.removeAll(QStringLiteral("sqlite_sequence"));
+    zbyle.sort();
+    QCOMPARE(zbyle, tabulky);
 }
 
 void TestQvlctl::uzivatelSPinem_data() {
