@@ -119,6 +119,10 @@ public:
     void ukaznovaverzi(const Tnovaverze& newver);
     void aktualizaceprogramu(const Tnovaverze& novaver);
     void prubehstahovani(qint64 hotovo, qint64 celkem);
+    // For tests: changes the update's settings (its time limits) once they are made, before the check.
+    void upravaktualizaci(std::function<void(Taktualizace&)> uprava) {
+        m_upravaaktualizace = std::move(uprava);
+    }
 
     // The progress of a long work: bytes done of celkem, at rychlost bytes a second.
     void prubehprace(qint64 hotovo, qint64 celkem, qint64 rychlost);
@@ -233,6 +237,7 @@ private:
     std::unique_ptr<::Connection1> m_connection;
     std::unique_ptr<Uloziste> m_uloziste;
     std::unique_ptr<Taktualizace> m_aktualizace;
+    std::function<void(Taktualizace&)> m_upravaaktualizace;
 
     // The layout is written by a member's destructor: members go before the child widgets do.
     struct Tposini {

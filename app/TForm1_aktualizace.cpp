@@ -21,6 +21,30 @@ namespace {
 
 const QString aktualniverze = QStringLiteral("Používáte aktuální verzi programu.");
 
+// The status text of a check that failed: that it failed and why.
+QString proconeuspela(const Tnovaverze& newver) {
+    switch (newver.selhani) {
+    case Tselhani::spojeni:
+        return message(101);
+    case Tselhani::limit:
+        return message(102);
+    case Tselhani::odpoved:
+        return message(103);
+    case Tselhani::podpis:
+        return message(104);
+    case Tselhani::starsi:
+        return message(105);
+    case Tselhani::prosla:
+        return message(106);
+    case Tselhani::vadna:
+        return message(107);
+    case Tselhani::zadne:
+    case Tselhani::jine:
+        break;
+    }
+    return message(108).arg(newver.popis);
+}
+
 } // namespace
 
 bool TForm1::aktualizacnirezim() {
@@ -45,6 +69,8 @@ void TForm1::kontrolaaktualizace() {
                                     s ? s->ctitext(sekcesetup, QStringLiteral("updateserver")) : QString(),
                                     s ? s->ctitext(sekcesetup, QStringLiteral("updatekey")) : QString()));
     m_aktualizace->programovaslozka = m_programovaslozka;
+    if (m_upravaaktualizace)
+        m_upravaaktualizace(*m_aktualizace);
     // Without the maker's key no reply could be believed: a build without one does not ask.
     if (m_aktualizace->klic.isEmpty() || !serverdostupny(m_aktualizace->server))
         return;
@@ -57,7 +83,8 @@ void TForm1::kontrolaaktualizace() {
 
 void TForm1::ukaznovaverzi(const Tnovaverze& newver) {
     if (!nabizinovou(newver, getverzesouboru(QCoreApplication::applicationFilePath()))) {
-        setStatus(aktualniverze);
+        // Only a check that succeeded may say there is nothing newer.
+        setStatus(newver.selhani == Tselhani::zadne ? aktualniverze : proconeuspela(newver));
         return;
     }
     setStatus(message(19));

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <memory>
+
 using testfixture::Okno;
 
 namespace {
@@ -106,6 +108,89 @@ private Q_SLOTS:
         for (const auto& p : server.pozadavky())
             cesty << QString::fromLatin1(p.cesta);
         QCOMPARE(cesty, QStringList({"/data/qvl/qvla.php", "/data/qvl/qvla.php.sig"}));
+    }
+
+    // A check that fails says so in the status bar, and why; only one that succeeded and found nothing
+    // newer says the program is up to date. No box is shown either way.
+    void kontrolaselhala_data() {
+        QTest::addColumn<QString>("pripad");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("up to date") << "aktualni"
+                                    << "Používáte aktuální verzi programu.";
+        QTest::newRow("expired reply")
+            << "prosla"
+            << "Kontrola aktualizace se nezdařila: platnost odpovědi serveru vypršela.";
+        QTest::newRow("wrong key")
+            << "klic"
+            << "Kontrola aktualizace se nezdařila: odpověď serveru není podepsána klíčem výrobce.";
+        QTest::newRow("tampered reply")
+            << "odpoved"
+            << "Kontrola aktualizace se nezdařila: odpověď serveru není podepsána klíčem výrobce.";
+        QTest::newRow("tampered signature")
+            << "podpis"
+            << "Kontrola aktualizace se nezdařila: odpověď serveru není podepsána klíčem výrobce.";
+        QTest::newRow("lower sequence")
+            << "poradi"
+            << "Kontrola aktualizace se nezdařila: server nabízí starší vydání, než jaké program už přijal.";
+        QTest::newRow("cut off by the time limit")
+            << "limit"
+            << "Kontrola aktualizace se nezdařila: server aktualizací neodpověděl v časovém limitu.";
+        QTest::newRow("server down")
+            << "dole"
+            << "Kontrola aktualizace se nezdařila: server aktualizací není dostupný.";
+        QTest::newRow("error page")
+            << "404"
+            << "Kontrola aktualizace se nezdařila: server aktualizací odpověděl chybou.";
+        QTest::newRow("reply without sequence")
+            << "vadna"
+            << "Kontrola aktualizace se nezdařila: odpověď serveru je neplatná.";
+    }
+    void kontrolaselhala() {
+        QFETCH(QString, pripad);
+        QFETCH(QString, status);
+        auto server = std::make_unique<HttpServer>();
+        const QString adresa = server->adresa();
+        const TestKlice klice = TestKlice::nove();
+        QByteArray telo = odpoved("<verze>0.01.00.00</verze>");
+        if (pripad == "prosla")
+            telo = "<?xml version=\"1.0\"?>\n<qvl><verze>0.02.00.00</verze><poradi>5</poradi>"
+                   "<platnost>2020-01-01</platnost><soubor nazev=\"qvla\" delka=\"3\" sha256=\""
+                   "0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/></qvl>\n";
+        if (pripad == "vadna")
+            telo = "<?xml version=\"1.0\"?>\n<qvl><verze>0.02.00.00</verze></qvl>\n";
+        QByteArray podpis = (pripad == "klic" ? TestKlice::nove() : klice).podepis(telo);
+        if (pripad == "odpoved")
+            telo.replace("0.01.00.00", "0.01.00.01");
+        if (pripad == "podpis")
+            podpis[10] = char(podpis[10] ^ 1);
+        if (pripad == "limit")
+            server->nastav("/data/qvl/qvla.php",
+                           HttpServer::Odpoved{200, telo, {}, HttpServer::Druh::pobytu, 100});
+        else if (pripad == "404")
+            server->nastav("/data/qvl/qvla.php", HttpServer::Odpoved{404, "<html>Not Found</html>", {}});
+        else
+            server->nastav("/data/qvl/qvla.php", telo);
+        server->nastav("/data/qvl/qvla.php.sig", podpis);
+        if (pripad == "dole")
+            server.reset();
+
+        Okno::Volby volby;
+        const auto ini = nastaveniserveru(adresa, klice.verejny);
+        volby.slozka = [&](const QString& slozka) {
+            QFile poradi(QDir(slozka).filePath("qvl.poradi"));
+            return ini(slozka) &&
+                   (pripad != "poradi" || (poradi.open(QIODevice::WriteOnly) && poradi.write("9\n") == 2));
+        };
+        Okno okno("SQLite", "aktualizace", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        okno->upravaktualizaci([](Taktualizace& n) {
+            n.necinnostms = 2000;
+            n.dotazms = 1500;
+        });
+        okno->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!okno->status().isEmpty(), 20000);
+        QCOMPARE(okno->status(), status);
+        QCOMPARE(Hlaseni::zaznamy().size(), 0);
     }
 
     // A download the signature does not cover is refused with the box of the update, and the report

@@ -83,7 +83,22 @@ private Q_SLOTS:
         QTest::newRow("100") << 100
                              << "Za heslem (Password) stojí položka bez „=“. Heslo se středníkem napište do "
                                 "uvozovek.";
-        QTest::newRow("101 past the end") << 101 << "";
+        QTest::newRow("101") << 101 << "Kontrola aktualizace se nezdařila: server aktualizací není dostupný.";
+        QTest::newRow("102")
+            << 102 << "Kontrola aktualizace se nezdařila: server aktualizací neodpověděl v časovém limitu.";
+        QTest::newRow("103") << 103
+                             << "Kontrola aktualizace se nezdařila: server aktualizací odpověděl chybou.";
+        QTest::newRow("104")
+            << 104 << "Kontrola aktualizace se nezdařila: odpověď serveru není podepsána klíčem výrobce.";
+        QTest::newRow("105")
+            << 105
+            << "Kontrola aktualizace se nezdařila: server nabízí starší vydání, než jaké program "
+               "už přijal.";
+        QTest::newRow("106") << 106
+                             << "Kontrola aktualizace se nezdařila: platnost odpovědi serveru vypršela.";
+        QTest::newRow("107") << 107 << "Kontrola aktualizace se nezdařila: odpověď serveru je neplatná.";
+        QTest::newRow("108") << 108 << "Kontrola aktualizace se nezdařila: %1";
+        QTest::newRow("109 past the end") << 109 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -112,7 +127,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 101);
+        QCOMPARE(Tdm::pocetZprav, 109);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -125,7 +140,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("101") << 101;
+        QTest::newRow("109") << 109;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);

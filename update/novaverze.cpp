@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QUrl>
 
@@ -17,6 +19,17 @@ namespace {
 
 // The reply is a few hundred bytes; anything near this is not a reply of ours.
 constexpr qint64 nejdelsiodpoved = 1024 * 1024;
+
+Tselhani selhaniz(const QString& druh) {
+    static const QList<QPair<QLatin1String, Tselhani>> druhy = {
+        {druhspojeni, Tselhani::spojeni}, {druhlimitu, Tselhani::limit},  {druhodpovedi, Tselhani::odpoved},
+        {druhpodpisu, Tselhani::podpis},  {druhstarsi, Tselhani::starsi}, {druhprosle, Tselhani::prosla},
+        {druhvadne, Tselhani::vadna}};
+    for (const auto& [nazev, selhani] : druhy)
+        if (druh == nazev)
+            return selhani;
+    return Tselhani::jine;
+}
 
 QString bezlomitka(QString adresa) {
     while (adresa.endsWith(u'/'))
@@ -88,8 +101,12 @@ bool nabizinovou(const Tnovaverze& newver, const QString& verzeprogramu) {
 
 Tnovaverze nactinovaverzi(const Taktualizace& nastaveni) {
     Tnovaverze vysledek;
-    if (!serverdostupny(nastaveni.server))
+    if (!serverdostupny(nastaveni.server)) {
+        vysledek.popis =
+            QStringLiteral("The update server cannot be reached: there is no network connection");
+        vysledek.selhani = Tselhani::spojeni;
         return vysledek;
+    }
     try {
         const QString adresa = bezlomitka(nastaveni.server) + QStringLiteral("/data/qvl/qvla.php");
         Tpozadavek dotaz;
@@ -110,7 +127,7 @@ Tnovaverze nactinovaverzi(const Taktualizace& nastaveni) {
         const QByteArray sig = posli(podpis);
 
         if (!overpodpis(telo, sig, nastaveni.klic))
-            throw Chyba(QStringLiteral("The update reply does not carry the maker's signature"));
+            throw Chyba(QStringLiteral("The update reply does not carry the maker's signature"), druhpodpisu);
         const quint64 prijato = ctiporadi(nastaveni.programovaslozka);
         ctiodpoved(telo, prijato, QDateTime::currentDateTimeUtc().date(), vysledek);
         if (vysledek.poradi > prijato) {
@@ -123,6 +140,7 @@ Tnovaverze nactinovaverzi(const Taktualizace& nastaveni) {
         }
     } catch (const Chyba& e) {
         vysledek.popis = e.zprava();
+        vysledek.selhani = selhaniz(e.druh());
     }
     return vysledek;
 }
