@@ -529,6 +529,9 @@ void TestQvlctl::exportSCasy() {
     QVERIFY(nahrano1.isValid());
 
     const QString ven = m_tmp->filePath(QStringLiteral("ven/cil"));
+    // A file of one's own that the export replaces keeps its permissions.
+    QVERIFY(zapis(ven + "/a.txt", "starý"));
+    QVERIFY(QFile::setPermissions(ven + "/a.txt", QFile::ReadOwner | QFile::WriteOwner));
     const Beh b = spust(r + QStringList{QStringLiteral("export"), QStringLiteral("vyvoz"), ven});
     QCOMPARE(b.kod, 0);
     QCOMPARE(b.out, QString());
@@ -548,6 +551,9 @@ void TestQvlctl::exportSCasy() {
              zmeneno.toMSecsSinceEpoch());
     QCOMPARE(QFileInfo(cil.filePath("a.txt")).lastModified().toMSecsSinceEpoch(),
              nahrano1.toMSecsSinceEpoch());
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(cil.filePath("a.txt")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
 }
 
 void TestQvlctl::exportOdkazy_data() {
