@@ -16,6 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -95,13 +99,31 @@ void TForm1::ukaznovaverzi(const Tnovaverze& newver) {
 
 void TForm1::aktualizaceprogramu(const Tnovaverze& novaver) {
     setStatus(QStringLiteral("Stahuje se aktualizace, prosím čekejte..."));
-    const QString stav = provedaktualizaci(
-        novaver, *m_aktualizace, m_connection->database(),
-        [this](qint64 hotovo, qint64 celkem) { prubehstahovani(hotovo, celkem); },
-        [](const QString& zprava) {
-            Hlaseni::show(QStringLiteral("Nastala chyba:") + zprava, QStringLiteral("Chyba"),
-                          Hlaseni::Druh::chyba);
+    QString stav;
+    {
+        // The download is long work: "zrušit" and Esc stop it (the stop rises as Zruseno to the handler's
+        // wrapper, which says so), and closing the window asks first.
+        m_stahovani = true;
+        m_zrusitstahovani = false;
+        zrusitub->show();
+        m_zrusitesc->setEnabled(true);
+        ++m_vpraci;
+        const auto konec = qScopeGuard([this] {
+            m_stahovani = false;
+            zrusitub->hide();
+            m_zrusitesc->setEnabled(false);
+            if (--m_vpraci == 0 && m_zavritpotom)
+                QTimer::singleShot(0, this, &QWidget::close);
         });
+        stav = provedaktualizaci(
+            novaver, *m_aktualizace, m_connection->database(),
+            [this](qint64 hotovo, qint64 celkem) { prubehstahovani(hotovo, celkem); },
+            [](const QString& zprava) {
+                Hlaseni::show(QStringLiteral("Nastala chyba:") + zprava, QStringLiteral("Chyba"),
+                              Hlaseni::Druh::chyba);
+            },
+            [this] { return m_zrusitstahovani; });
+    }
     if (stav != QLatin1String("ok"))
         return;
     pb1->setRange(0, 100);

@@ -12,11 +12,14 @@
 #include "update/odeslihlaseni.h"
 #include "users/nastaveni.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -191,6 +194,91 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!okno->status().isEmpty(), 20000);
         QCOMPARE(okno->status(), status);
         QCOMPARE(Hlaseni::zaznamy().size(), 0);
+    }
+
+    // The download is stopped as long work is, by "zrušit", by Esc or by closing the window (after its
+    // question): the status bar says it was stopped, no error box is shown, no file of the release and no
+    // copy is in the program folder; the report says the update was cancelled.
+    void zruseni_data() {
+        QTest::addColumn<QString>("jak");
+        QTest::newRow("zrušit") << "zrusitub";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("closing the window") << "zavreni";
+    }
+    void zruseni() {
+        QFETCH(QString, jak);
+        HttpServer server;
+        const TestKlice klice = TestKlice::nove();
+        // The listed digest is not that of the body: should the stop not work, nothing is installed.
+        const QByteArray program = QByteArray("novy program ").repeated(10);
+        const QByteArray telo =
+            "<?xml version=\"1.0\"?>\n<qvl><verze>0.02.00.00</verze><popis>Oprava</popis>"
+            "<poradi>5</poradi><platnost>2099-12-31</platnost><soubor nazev=\"qvla\" delka=\"" +
+            QByteArray::number(program.size()) +
+            "\" sha256=\"0b4f321bf090fcf3792f5fffc4fcd1801fab37e0470c66d46cb0f0181b316a73\"/>"
+            "</qvl>\n";
+        server.nastav("/data/qvl/qvla.php", telo);
+        server.nastav("/data/qvl/qvla.php.sig", klice.podepis(telo));
+        server.nastav("/data/qvl/qvla", HttpServer::Odpoved{200, program, {}, HttpServer::Druh::pobytu, 100});
+        server.nastav("/data/qvl/logqvl.php", "ok");
+
+        Okno::Volby volby;
+        volby.slozka = nastaveniserveru(server.adresa(), klice.verejny);
+        Okno okno("SQLite", "aktualizace", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        const QStringList ocekavane = nazvysouboru(okno.slozka(), {"qvl.poradi"});
+        auto* zrusitub = okno.najdi<QPushButton>("zrusitub");
+        QVERIFY(zrusitub);
+
+        // The download runs inside the window's handler: the stop comes from its event loop, once the
+        // program's bytes have started to come.
+        bool stazeni = false;
+        bool zastaveno = false;
+        QTimer hlidka;
+        connect(&hlidka, &QTimer::timeout, this, [&] {
+            for (const HttpServer::Pozadavek& p : server.pozadavky())
+                stazeni = stazeni || p.cesta == "/data/qvl/qvla";
+            if (zastaveno || !stazeni || !zrusitub->isVisible())
+                return;
+            zastaveno = true;
+            if (jak == "esc") {
+                QApplication::setActiveWindow(okno.okno());
+                QTest::keyClick(okno.okno(), Qt::Key_Escape);
+            } else if (jak == "zavreni") {
+                okno->close();
+            } else {
+                QTest::mouseClick(zrusitub, Qt::LeftButton);
+            }
+        });
+        hlidka.start(50);
+        // Yes to the offer, and to the question of closing during the transfer.
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+        okno->show();
+        QTRY_COMPARE_WITH_TIMEOUT(okno->status(), QStringLiteral("Operace byla zrušena."), 20000);
+        hlidka.stop();
+
+        QVERIFY(zastaveno);
+        QVERIFY(!zrusitub->isVisible());
+        const auto boxy = Hlaseni::zaznamy();
+        if (jak == "zavreni") {
+            QCOMPARE(boxy.size(), 2);
+            QCOMPARE(boxy[1].text,
+                     QStringLiteral("Právě probíhá přenos souboru. Chcete ho zrušit a zavřít program?"));
+            QTRY_VERIFY_WITH_TIMEOUT(!okno->isVisible(), 20000);
+            // Closing wrote the settings, as every closing does; of the release nothing came.
+            for (const QString& nazev : nazvysouboru(okno.slozka()))
+                QVERIFY2(jedatovysoubor(nazev), qPrintable(nazev));
+        } else {
+            QCOMPARE(boxy.size(), 1);
+            QVERIFY(okno->isVisible());
+            QCOMPARE(nazvysouboru(okno.slozka()), ocekavane);
+        }
+        QCOMPARE(boxy[0].druh, Hlaseni::Druh::otazka);
+        QVERIFY(!QFileInfo::exists(QCoreApplication::applicationFilePath() + ".old"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.pozadavky().last().cesta, QByteArray("/data/qvl/logqvl.php"), 20000);
+        QVERIFY2(server.pozadavky().last().telo.endsWith("&status=The+update+was+cancelled"),
+                 server.pozadavky().last().telo.constData());
     }
 
     // A download the signature does not cover is refused with the box of the update, and the report

@@ -8,6 +8,7 @@
 #include "update/novaverze.h"
 #include "update/stahovani.h"
 #include "util/chyba.h"
+#include "util/zruseno.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -411,6 +412,46 @@ private Q_SLOTS:
         QCOMPARE(slozky(m_slozka.path()), slozkypred);
         // Everything was downloaded: only putting it in place failed.
         QCOMPARE(stazenecesty().size(), 3);
+    }
+
+    // A stop asked for during a download, or after the last one while the copies are taken, ends the run
+    // with Zruseno and no box; the program folder is as it was, and the report says the update was
+    // cancelled.
+    void cancelledRunChangesNothing_data() {
+        QTest::addColumn<bool>("behemstahovani");
+        QTest::newRow("during a download") << true;
+        QTest::newRow("after the last download") << false;
+    }
+    void cancelledRunChangesNothing() {
+        QFETCH(bool, behemstahovani);
+        m_server->nastav("/data/qvl/logqvl.php", "ok");
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        if (behemstahovani)
+            m_server->nastav("/data/qvl/b.dat", HttpServer::Odpoved{200, "", {}, HttpServer::Druh::nikdy});
+        QVERIFY(zapissoubor(cesta("qvl.old"), "predchozi program", 0750));
+        const Obsah pred = obsahslozky(m_slozka.path());
+        // While b.dat is awaited (the server never sends it), or once its last byte has come.
+        bool vse = false;
+        const auto prubeh = [&](qint64 hotovo, qint64 celkem) {
+            vse = vse || (stazenecesty().size() == 3 && hotovo == 9 && celkem == 9);
+        };
+        const auto zrusit = [&] {
+            return behemstahovani ? stazenecesty().contains("/data/qvl/b.dat") : vse;
+        };
+        QStringList boxy;
+        bool zruseno = false;
+        try {
+            provedaktualizaci(
+                novaver, m_nastaveni, "qvl", prubeh, [&](const QString& z) { boxy << z; }, zrusit);
+        } catch (const Zruseno&) {
+            zruseno = true;
+        }
+        QVERIFY(zruseno);
+        QCOMPARE(boxy, QStringList());
+        QCOMPARE(obsahslozky(m_slozka.path()), pred);
+        QCOMPARE(stazenecesty().last(), QByteArray("/data/qvl/logqvl.php"));
+        QVERIFY2(m_server->pozadavky().last().telo.endsWith("&status=The+update+was+cancelled"),
+                 m_server->pozadavky().last().telo.constData());
     }
 
     // A folder the user cannot write stops the update before the first download.

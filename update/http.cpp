@@ -1,6 +1,7 @@
 #include "update/http.h"
 
 #include "util/chyba.h"
+#include "util/zruseno.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -37,6 +38,7 @@ QByteArray posli(const Tpozadavek& pozadavek) {
     QByteArray telo;
     QString chyba;
     QString druh;
+    bool zruseno = false;
     qint64 prijato = 0;
 
     auto prerus = [&](const QString& proc, const QString& jaky = {}) {
@@ -72,10 +74,14 @@ QByteArray posli(const Tpozadavek& pozadavek) {
                      [&] { prerus(QStringLiteral("the server stopped sending"), druhlimitu); });
     QObject::connect(&celkem, &QTimer::timeout,
                      [&] { prerus(QStringLiteral("the server took too long"), druhlimitu); });
-    // The thread may be told to stop while it waits for the server.
+    // The thread may be told to stop while it waits for the server, and the user may stop the request.
     QObject::connect(&hlidka, &QTimer::timeout, [&] {
         if (QThread::currentThread()->isInterruptionRequested())
             prerus(QStringLiteral("the request was cancelled"));
+        if (pozadavek.zrusit && pozadavek.zrusit() && chyba.isEmpty()) {
+            zruseno = true;
+            prerus(QStringLiteral("the request was cancelled"));
+        }
     });
 
     QObject::connect(odpoved, &QNetworkReply::readyRead, [&] {
@@ -122,6 +128,8 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         druh = druhspojeni;
     }
     delete odpoved;
+    if (zruseno)
+        throw Zruseno();
     if (!chyba.isEmpty())
         throw Chyba(
             QStringLiteral("Error downloading URL: %1 (%2)").arg(pozadavek.adresa.toDisplayString(), chyba),

@@ -10,7 +10,8 @@
 
 // One HTTP request run to its end in a local event loop, on whichever thread calls it: no redirect is
 // followed and only a 2xx status counts as success. Throws Chyba "Error downloading URL: <address>
-// (<reason>)" whose druh() says what failed (below); aborts when the thread is asked to stop.
+// (<reason>)" whose druh() says what failed (below); aborts when the thread is asked to stop, and throws
+// Zruseno when the request's zrusit says so.
 
 // The kinds of a failed request: no connection or no HTTP reply, a time limit reached, and an answer that
 // is not the body asked for (a status other than success, a body longer than allowed).
@@ -30,6 +31,8 @@ struct Tpozadavek {
     std::function<QString(const QByteArray&)> data;
     // Bytes received and the expected total (-1 when unknown).
     std::function<void(qint64, qint64)> prubeh;
+    // Asked while the request runs: true stops it, and posli throws Zruseno instead of a Chyba.
+    std::function<bool()> zrusit;
 };
 
 QByteArray posli(const Tpozadavek& pozadavek);

@@ -2,6 +2,7 @@
 
 #include "update/http.h"
 #include "util/chyba.h"
+#include "util/zruseno.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -135,7 +136,8 @@ const Tsouborvydani& podepsany(const Tnovaverze& novaver, const QString& nazev) 
 
 // Downloads one listed file into a new temporary file of the program folder and checks it.
 std::unique_ptr<QTemporaryFile> stahni(const QString& adresa, const Tsouborvydani& vzor,
-                                       const Taktualizace& nastaveni, const Tprubehstahovani& prubeh) {
+                                       const Taktualizace& nastaveni, const Tprubehstahovani& prubeh,
+                                       const std::function<bool()>& zrusit) {
     auto soubor =
         std::make_unique<QTemporaryFile>(QDir(nastaveni.programovaslozka).filePath(".qvlstazeni.XXXXXX"));
     if (!soubor->open())
@@ -150,6 +152,7 @@ std::unique_ptr<QTemporaryFile> stahni(const QString& adresa, const Tsouborvydan
     pozadavek.necinnostms = nastaveni.necinnostms;
     pozadavek.celkemms = nastaveni.stazenims;
     pozadavek.prubeh = prubeh;
+    pozadavek.zrusit = zrusit;
     pozadavek.data = [&](const QByteArray& kus) -> QString {
         sha.addData(kus);
         prijato += kus.size();
@@ -222,7 +225,7 @@ QList<Tpolozkaaktualizace> rozdelsoubory(const QString& soubory) {
 }
 
 void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
-                       const Tprubehstahovani& prubehstahovani) {
+                       const Tprubehstahovani& prubehstahovani, const std::function<bool()>& zrusit) {
     const QDir slozka(nastaveni.programovaslozka);
     const QString zaklad = nastaveni.server + QStringLiteral("/data/qvl/");
     const QList<Tpolozkaaktualizace> polozky = rozdelsoubory(novaver.soubory);
@@ -233,8 +236,8 @@ void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
     // Everything is downloaded and checked first, each file already with the mode it will have.
     std::vector<Tpripraveny> stazene;
     const auto pripravstazeny = [&](const QString& vzdaleny, const QString& cil, QFile::Permissions prava) {
-        Tpripraveny p{stahni(zaklad + vzdaleny, podepsany(novaver, vzdaleny), nastaveni, prubehstahovani),
-                      cil};
+        Tpripraveny p{
+            stahni(zaklad + vzdaleny, podepsany(novaver, vzdaleny), nastaveni, prubehstahovani, zrusit), cil};
         if (!p.soubor->setPermissions(prava))
             throw Chyba(QDir::toNativeSeparators(p.soubor->fileName()) + QStringLiteral(": ") +
                         p.soubor->errorString());
@@ -261,6 +264,10 @@ void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
         if (QFileInfo(cil).isFile())
             zaloha(cil);
     }
+
+    // A stop asked for while the copies were taken still finds nothing in place.
+    if (zrusit && zrusit())
+        throw Zruseno();
 
     // All or nothing: should any file not go in place, everything put in place so far is put back.
     Tinstalace instalace;

@@ -35,6 +35,9 @@ using Tprubehstahovani = std::function<void(qint64 hotovo, qint64 celkem)>;
 //     its local name (making its folders). Should one of them fail, every file put in place is put back
 //     (the very file that was there, so with its mode), what was new is removed with the folders made
 //     for it, and the error is thrown.
-// A failed download throws "Error downloading URL: " and the address, followed by the reason.
+// A failed download throws "Error downloading URL: " and the address, followed by the reason. zrusit is
+// asked during the downloads and once more when the copies are taken: true stops the update, nothing in
+// place yet, with Zruseno.
 void stahniaktualizaci(const Tnovaverze& novaver, const Taktualizace& nastaveni,
-                       const Tprubehstahovani& prubehstahovani = {});
+                       const Tprubehstahovani& prubehstahovani = {},
+                       const std::function<bool()>& zrusit = {});
