@@ -12,16 +12,6 @@
 #include <QThread>
 #include <QTimer>
 
-namespace {
-
-bool jeloopback(const QUrl& adresa) {
-    const QString host = adresa.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           QHostAddress(host).isLoopback();
-}
-
-} // namespace
-
 QByteArray posli(const Tpozadavek& pozadavek) {
     QNetworkAccessManager spravce;
     // A proxy of the environment would answer for a server on this machine with its own error pages.
@@ -135,4 +125,10 @@ QByteArray posli(const Tpozadavek& pozadavek) {
             QStringLiteral("Error downloading URL: %1 (%2)").arg(pozadavek.adresa.toDisplayString(), chyba),
             druh);
     return telo;
+}
+
+bool jeloopback(const QUrl& adresa) {
+    const QString host = adresa.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
 }

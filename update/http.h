@@ -36,3 +36,6 @@ struct Tpozadavek {
 };
 
 QByteArray posli(const Tpozadavek& pozadavek);
+
+// The address names this computer: "localhost" or a loopback address.
+bool jeloopback(const QUrl& adresa);

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -89,10 +88,7 @@ Taktualizace vychozinastaveniaktualizace(const QString& program, const QString& 
 }
 
 bool serverdostupny(const QString& server) {
-    const QString host = QUrl(server).host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback())
-        return true;
-    return jeinternet();
+    return jeloopback(QUrl(server)) || jeinternet();
 }
 
 bool nabizinovou(const Tnovaverze& newver, const QString& verzeprogramu) {
