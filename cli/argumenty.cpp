@@ -28,19 +28,22 @@ QString napoveda() {
         "  find TEXT                  files whose name or description contains TEXT, letter case\n"
         "                             ignored: folder<TAB>file<TAB>id per line\n"
         "  verify                     check that every stored content is whole; lists damaged ones\n"
-        "  copy-to CONNECTION         copy the whole registry into the empty database CONNECTION names\n"
+        "  copy-to CONNECTION         copy the whole registry into the empty database CONNECTION names;\n"
+        "                             \"-\" reads CONNECTION as one line of standard input\n"
         "\n"
         "Options:\n"
         "  --folder DIR               program folder whose connection file and local settings are\n"
         "                             used (default: the folder of qvlctl)\n"
-        "  --connection STRING        connection string to use instead of the folder's connection file\n"
+        "  --connection STRING        connection string to use instead of the folder's connection file;\n"
+        "                             \"-\" reads it as one line of standard input\n"
+        "  --connection-file PATH     the same, read from a file only its owner may read (mode 600)\n"
         "  --user NAME                stamp written rows with this user (asks for the PIN when user\n"
         "                             management is on; read from standard input when it is no terminal)\n"
         "  -h, --help                 this text\n"
         "  --version                  the version\n"
         "\n"
-        "Exit status: 0 done; 1 damaged content found (verify) or a copied content differs (copy-to);\n"
-        "2 wrong command line; 3 any other error. Messages go to standard error.\n");
+        "Exit status: 0 done; 1 damaged content found (verify, export) or a copied content differs\n"
+        "(copy-to); 2 wrong command line; 3 any other error. Messages go to standard error.\n");
 }
 
 Argumenty ctiargumenty(const QStringList& argumenty) {
@@ -48,11 +51,13 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     const QCommandLineOption slozka(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption connection(QStringLiteral("connection"), QString(), QStringLiteral("STRING"));
+    const QCommandLineOption connectionfile(QStringLiteral("connection-file"), QString(),
+                                            QStringLiteral("PATH"));
     const QCommandLineOption uzivatel(QStringLiteral("user"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption into(QStringLiteral("into"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({slozka, connection, uzivatel, into, help, version});
+    parser.addOptions({slozka, connection, connectionfile, uzivatel, into, help, version});
     if (!parser.parse(argumenty))
         throw Chybapouziti(parser.errorText());
 
@@ -65,6 +70,7 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
     const std::pair<const QCommandLineOption*, QLatin1String> shodnotou[] = {
         {&slozka, QLatin1String("--folder")},
         {&connection, QLatin1String("--connection")},
+        {&connectionfile, QLatin1String("--connection-file")},
         {&uzivatel, QLatin1String("--user")},
         {&into, QLatin1String("--into")},
     };
@@ -76,6 +82,9 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
     }
     a.slozka = parser.value(slozka);
     a.connection = parser.value(connection);
+    a.connectionfile = parser.value(connectionfile);
+    if (!a.connection.isEmpty() && !a.connectionfile.isEmpty())
+        throw Chybapouziti(QStringLiteral("--connection and --connection-file exclude each other."));
     a.uzivatel = parser.value(uzivatel);
     a.into = parser.value(into);
 
@@ -97,5 +106,15 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
         if (p.isEmpty())
             throw Chybapouziti(QStringLiteral("%1 takes no empty argument.").arg(a.prikaz));
     a.parametry = pozice;
+
+    // Standard input gives one line to one reader.
+    const bool spojenizevstupu = a.connection == QLatin1String("-");
+    const bool cilzevstupu = a.prikaz == QLatin1String("copy-to") && a.parametry.at(0) == QLatin1String("-");
+    if (spojenizevstupu && cilzevstupu)
+        throw Chybapouziti(QStringLiteral("Only one connection string can come from standard input; give the "
+                                          "other with --connection-file or on the command line."));
+    if ((spojenizevstupu || cilzevstupu) && !a.uzivatel.isEmpty())
+        throw Chybapouziti(QStringLiteral("--user may read a PIN from standard input, so a connection string "
+                                          "cannot come from it too; give it with --connection-file."));
     return a;
 }

@@ -5,12 +5,14 @@
 
 // What the command line asks for, checked: a known subcommand with the number of arguments it takes.
 struct Argumenty {
-    QString prikaz;        // import, export, find, verify, copy-to; empty with napoveda or verze
-    QStringList parametry; // the subcommand's own arguments, in order
-    QString slozka;        // --folder: the program folder whose connection file and settings count
-    QString connection;    // --connection: a connection string instead of the folder's connection file
-    QString uzivatel;      // --user: the user stamped on the rows written
-    QString into;          // --into: the folder an import goes into
+    QString prikaz;         // import, export, find, verify, copy-to; empty with napoveda or verze
+    QStringList parametry;  // the subcommand's own arguments, in order (copy-to's "-": standard input)
+    QString slozka;         // --folder: the program folder whose connection file and settings count
+    QString connection;     // --connection: a connection string instead of the folder's connection file;
+                            // "-": read from standard input
+    QString connectionfile; // --connection-file: a file of mode 600 holding that string
+    QString uzivatel;       // --user: the user stamped on the rows written
+    QString into;           // --into: the folder an import goes into
     bool napoveda = false;
     bool verze = false;
 };

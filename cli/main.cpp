@@ -3,6 +3,7 @@
 #include "cli/navrat.h"
 #include "cli/prikazy.h"
 #include "cli/registr.h"
+#include "cli/retezec.h"
 #include "cli/vypis.h"
 #include "db/Connection1.h"
 #include "qvl_config.h"
@@ -20,8 +21,28 @@ int proved(const Argumenty& a) {
     if (!a.slozka.isEmpty() && !QDir(programovaSlozka).exists())
         throw Chybapouziti(
             QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(programovaSlozka)));
-    const QString connectionString =
-        a.connection.isEmpty() ? connectionstringslozky(programovaSlozka) : a.connection;
+    // A password on the command line can be read by every user of the computer while qvlctl runs.
+    auto zprikazoveradky = [](const QString& retezec) {
+        if (maheslo(retezec))
+            zprava(QStringLiteral("warning: a connection string on the command line holds a password, which "
+                                  "other users of this computer can read while qvlctl runs; give it with "
+                                  "--connection-file PATH or as \"-\" on standard input instead."));
+        return retezec;
+    };
+    QString connectionString;
+    if (!a.connectionfile.isEmpty())
+        connectionString = retezecsouboru(a.connectionfile);
+    else if (a.connection == QLatin1String("-"))
+        connectionString = retezecvstupu(QStringLiteral("Connection string: "));
+    else if (!a.connection.isEmpty())
+        connectionString = zprikazoveradky(a.connection);
+    else
+        connectionString = connectionstringslozky(programovaSlozka);
+    QString cil;
+    if (a.prikaz == QLatin1String("copy-to"))
+        cil = a.parametry.at(0) == QLatin1String("-")
+                  ? retezecvstupu(QStringLiteral("Connection string of the target: "))
+                  : zprikazoveradky(a.parametry.at(0));
 
     Connection1 spojeni;
     // Only an import makes the registry's database when it is missing, as the window does at its start.
@@ -36,7 +57,7 @@ int proved(const Argumenty& a) {
         return najdi(spojeni, a.parametry.at(0));
     if (a.prikaz == QLatin1String("verify"))
         return zkontroluj(spojeni);
-    return kopiruj(spojeni, a.parametry.at(0), programovaSlozka);
+    return kopiruj(spojeni, cil, programovaSlozka);
 }
 
 } // namespace

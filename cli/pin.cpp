@@ -29,7 +29,7 @@ bool ctiradek(std::string& radek) {
 
 } // namespace
 
-QString ctipin(const QString& vyzva) {
+bool ctitajne(const QString& vyzva, QString& text) {
     std::string radek;
     bool precteno = false;
     if (isatty(STDIN_FILENO)) {
@@ -49,10 +49,15 @@ QString ctipin(const QString& vyzva) {
     } else {
         precteno = ctiradek(radek);
     }
-    const QString pin = QString::fromLocal8Bit(radek.data(), qsizetype(radek.size()));
-    // The copy in the buffer is wiped; the QString lives only as long as the login needs it.
+    text = QString::fromLocal8Bit(radek.data(), qsizetype(radek.size()));
+    // The copy in the buffer is wiped; the QString lives only as long as its user needs it.
     std::fill(radek.begin(), radek.end(), '\0');
-    if (!precteno)
+    return precteno;
+}
+
+QString ctipin(const QString& vyzva) {
+    QString pin;
+    if (!ctitajne(vyzva, pin))
         throw Chyba(QStringLiteral("No PIN was given."));
     return pin;
 }

@@ -13,6 +13,31 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+// The tables every qvl database has. A database without them belongs to another program (or to none yet),
+// and what its engine would say of the first statement ("relation slozky does not exist") would not say so.
+void zkontrolujtabulky(Connection1& spojeni, const QString& nazev) {
+    const QStringList tabulky = spojeni.db().tables(QSql::Tables);
+    QStringList chybi;
+    for (const char* t : {"slozky", "soubory", "uzivatele"})
+        if (!tabulky.contains(QLatin1String(t), Qt::CaseInsensitive))
+            chybi.append(QLatin1String(t));
+    if (chybi.isEmpty())
+        return;
+    const QString co =
+        tabulky.isEmpty() ? QStringLiteral("it holds no tables")
+        : chybi.size() == 1
+            ? QStringLiteral("its table %1 is missing").arg(chybi.first())
+            : QStringLiteral("its tables %1 are missing").arg(chybi.join(QStringLiteral(", ")));
+    throw Chyba(QStringLiteral("The database \"%1\" on %2 is not a qvl database: %3. Name a qvl database, or "
+                               "one that does not exist yet for qvl or qvlctl to create.")
+                    .arg(nazev, spojeni.server(), co));
+}
+
+} // namespace
 
 QString connectionstringslozky(const QString& programovaSlozka) {
     const QDir slozka(programovaSlozka);
@@ -36,6 +61,7 @@ void otevriregistr(Connection1& spojeni, const QString& connectionString, const 
     spojeni.sessionSetup();
     if (databazeexistuje(spojeni, nazev)) {
         spojeni.switchDatabase(nazev);
+        zkontrolujtabulky(spojeni, nazev);
         return;
     }
     if (!vytvorit)

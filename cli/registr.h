@@ -15,7 +15,7 @@ QString connectionstringslozky(const QString& programovaSlozka);
 
 // Opens the database the string names (Initial Catalog, "qvl" when none). vytvorit: create it with the
 // program's tables when it is missing, as the window does at start; otherwise a missing database is an
-// error. Throws Chyba.
+// error. An existing database without the program's tables is refused as no qvl database. Throws Chyba.
 void otevriregistr(Connection1& spojeni, const QString& connectionString, const QString& programovaSlozka,
                    bool vytvorit);
 

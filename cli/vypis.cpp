@@ -1,5 +1,7 @@
 #include "cli/vypis.h"
 
+#include "cli/nazvydisku.h"
+
 #include <cstdio>
 
 namespace {
@@ -14,39 +16,6 @@ bool bajtnazvu(char16_t c) {
 bool nahradit(char32_t c) {
     return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) ||
            (c >= 0x2066 && c <= 0x2069);
-}
-
-// The length of the valid UTF-8 sequence at the start of b (at most zbyva bytes), 0 when there is none:
-// no overlong form, no surrogate, nothing past U+10FFFF.
-qsizetype delkautf8(const uchar* b, qsizetype zbyva) {
-    const uchar c = b[0];
-    if (c < 0x80)
-        return 1;
-    qsizetype delka = 0;
-    uchar od = 0x80, po = 0xbf; // the range of the second byte
-    if (c >= 0xc2 && c <= 0xdf) {
-        delka = 2;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        delka = 3;
-        if (c == 0xe0)
-            od = 0xa0;
-        else if (c == 0xed)
-            po = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        delka = 4;
-        if (c == 0xf0)
-            od = 0x90;
-        else if (c == 0xf4)
-            po = 0x8f;
-    } else {
-        return 0;
-    }
-    if (zbyva < delka || b[1] < od || b[1] > po)
-        return 0;
-    for (qsizetype k = 2; k < delka; ++k)
-        if (b[k] < 0x80 || b[k] > 0xbf)
-            return 0;
-    return delka;
 }
 
 QString hex(uint hodnota, int mist) {

@@ -2,12 +2,11 @@
 #include "cli/otiskzapisu.h"
 #include "cli/prikazy.h"
 #include "cli/ukazatel.h"
+#include "cli/vada.h"
 #include "cli/vypis.h"
 #include "db/Connection1.h"
-#include "store/velikost.h"
 
 #include <QSqlQuery>
-#include <cmath>
 
 namespace {
 
@@ -17,21 +16,6 @@ struct Radek {
     QString nazevsouboru;
     QVariant velikost; // stored kilobytes
 };
-
-QString kb(qint64 setin) {
-    return QStringLiteral("%1.%2").arg(setin / 100).arg(setin % 100, 2, 10, QChar(u'0'));
-}
-
-// What is wrong with a content of that many bytes for the stored size; empty when nothing is.
-QString vada(const QVariant& velikost, qint64 bajtu) {
-    if (velikost.isNull())
-        return QStringLiteral("no stored size, content of %1 bytes").arg(bajtu);
-    const qint64 ulozeno = std::llround(velikost.toDouble() * 100.0);
-    const qint64 obsah = velikostvsetinach(bajtu);
-    if (ulozeno == obsah)
-        return {};
-    return QStringLiteral("stored %1 kB, content %2 kB (%3 bytes)").arg(kb(ulozeno), kb(obsah)).arg(bajtu);
-}
 
 } // namespace
 
@@ -59,7 +43,7 @@ int zkontroluj(Connection1& spojeni) {
         QString co;
         try {
             spojeni.nactiobsah(r.id, obsah, [&](qint64 hotovo, qint64) { ukazatel.bajty(hotovo); });
-            co = vada(r.velikost, obsah.bajtu());
+            co = vadaobsahu(r.velikost, obsah.bajtu());
         } catch (const Chyba& e) {
             co = QStringLiteral("content cannot be read: ") + e.zprava();
         }

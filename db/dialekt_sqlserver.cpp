@@ -1,5 +1,6 @@
 #include "db/dialekty.h"
 
+#include "db/initstring.h"
 #include "util/chyba.h"
 #include "util/zpravy.h"
 
@@ -11,18 +12,22 @@
 
 namespace {
 
-// An ODBC attribute value in braces when it holds anything the ODBC syntax would read otherwise.
-QString odbchodnota(const QString& hodnota) {
+// A value of the ODBC connection string as FreeTDS reads it, so that it arrives as written: in braces when
+// it holds anything the syntax would read otherwise. FreeTDS ends a braced value at its first "};" and
+// knows no escape inside, so a "}" stays single there (doubled, it would arrive doubled); a value holding
+// "};" or a NUL cannot be passed at all and is refused naming its key, never showing the value. A braced
+// value must be followed by another item: at the very end FreeTDS would keep a final "}" of the value.
+QString odbchodnota(const QString& hodnota, QStringView klic) {
+    if (hodnota.contains(QStringLiteral("};")) || hodnota.contains(QChar(0)))
+        throw Chyba(zprava(99).arg(klic));
     static const QString zvlastni = QStringLiteral(";{}=");
-    bool nutne = hodnota.isEmpty() == false && (hodnota.front().isSpace() || hodnota.back().isSpace());
+    bool nutne = !hodnota.isEmpty() && (hodnota.front().isSpace() || hodnota.back().isSpace());
     for (const QChar c : hodnota)
         if (zvlastni.contains(c))
             nutne = true;
     if (!nutne)
         return hodnota;
-    QString h = hodnota;
-    h.replace(u'}', QStringLiteral("}}"));
-    return u'{' + h + u'}';
+    return u'{' + hodnota + u'}';
 }
 
 QString najdiknihovnufreetds() {
@@ -114,13 +119,16 @@ QString DialektSqlServer::odbcretezec(const QString& nazev) const {
     casti << QStringLiteral("DRIVER=") +
                  (ovladac.startsWith(u'{')
                       ? ovladac
-                      : odbchodnota(ovladac.isEmpty() ? QStringLiteral("FreeTDS") : ovladac));
-    casti << QStringLiteral("SERVER=") + odbchodnota(server);
+                      : odbchodnota(ovladac.isEmpty() ? QStringLiteral("FreeTDS") : ovladac,
+                                    QStringLiteral("DRIVER")));
+    casti << QStringLiteral("SERVER=") + odbchodnota(server, klic::dataSource);
     if (!port.isEmpty())
-        casti << QStringLiteral("PORT=") + odbchodnota(port);
-    casti << QStringLiteral("DATABASE=") + odbchodnota(nazev.isEmpty() ? vychozidatabaze() : nazev);
-    casti << QStringLiteral("UID=") + odbchodnota(pripojeni().uzivatel);
-    casti << QStringLiteral("PWD=") + odbchodnota(pripojeni().heslo);
+        casti << QStringLiteral("PORT=") + odbchodnota(port, klic::dataSource);
+    casti << QStringLiteral("DATABASE=") +
+                 odbchodnota(nazev.isEmpty() ? vychozidatabaze() : nazev, klic::initialCatalog);
+    casti << QStringLiteral("UID=") + odbchodnota(pripojeni().uzivatel, klic::userId);
+    casti << QStringLiteral("PWD=") + odbchodnota(pripojeni().heslo, klic::password);
+    // Fixed items last, so no braced value ends the string.
     casti << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
     return casti.join(u';');
 }
@@ -224,7 +232,8 @@ QString DialektSqlServer::prikazvlozsouboru(bool sprava) const {
             "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,prava,datasouboru) "
             "output inserted.id "
             "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pprava,:pdatasouboru)");
-    return QStringLiteral("insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
-                          "output inserted.id "
-                          "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru)");
+    return QStringLiteral(
+        "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,datasouboru) "
+        "output inserted.id "
+        "values(:pidslozky,:pnazevsouboru,:ppopis,:pnahral,:pnahrano,:pvelikost,:pdatasouboru)");
 }

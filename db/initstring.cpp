@@ -39,6 +39,7 @@ InitString InitString::parse(const QString& text) {
     InitString vysledek;
     const qsizetype n = text.size();
     qsizetype i = 0;
+    QString predchozi; // the key of the item before
     while (i < n) {
         while (i < n && (mezera(text[i]) || text[i] == u';'))
             ++i;
@@ -65,8 +66,13 @@ InitString InitString::parse(const QString& text) {
             ++i;
         }
         klic = bezmezer(klic);
-        if (!rovnase)
+        if (!rovnase) {
+            // After a password, such an item is most likely the rest of a password with a ";" that was not
+            // put in quotes: it is not shown.
+            if (predchozi.compare(klic::password, Qt::CaseInsensitive) == 0)
+                throw Chyba(zprava(100));
             throw Chyba(zprava(80).arg(klic));
+        }
 
         while (i < n && mezera(text[i]) && text[i] != u';')
             ++i;
@@ -102,6 +108,7 @@ InitString InitString::parse(const QString& text) {
         }
         if (!klic.isEmpty())
             vysledek.nastav(klic, hodnota);
+        predchozi = klic;
     }
     return vysledek;
 }

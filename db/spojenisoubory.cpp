@@ -184,8 +184,7 @@ QString bezkoncuradku(QString text) {
 }
 
 QString pripravconnectionstring(const QString& s) {
-    QString vysledek = bezkoncuradku(s);
-    if (vysledek.contains(QStringLiteral("SQLNCLI")) && vysledek.contains(u'"'))
-        vysledek.remove(u'"');
-    return upravconnectionstring(vysledek);
+    // The empty values in quotes ("") that the data-link editor writes for a Native Client provider read as
+    // empty values; quotes are never removed, so a quoted value (a password with a ";") stays whole.
+    return upravconnectionstring(bezkoncuradku(s));
 }

@@ -36,8 +36,8 @@ void zapisudlsoubor(const QString& cesta, const QString& s);
 QString bezkoncuradku(QString text);
 
 // A connection string as a connection file gives it, made ready for the connection: the line break at its
-// end gone, the double quotes a Native Client provider cannot take removed, the keys the connection
-// cannot use left out (upravconnectionstring).
+// end gone and the keys the connection cannot use left out (upravconnectionstring). Every item that stays
+// is kept as written, its quoting included, so each value reads back as written.
 QString pripravconnectionstring(const QString& s);
 
 // The pieces of reading a connection file, visible for tests.

@@ -11,6 +11,32 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// Whether the path names a file of the open database (as Connection1::jesouboremdatabaze, for a path given
+// as the system's bytes).
+bool jesouboremdatabaze(Connection1& spojeni, const QByteArray& cesta) {
+    if (!spojeni.isOpen())
+        return false;
+    struct stat soubor {};
+    if (::stat(cesta.constData(), &soubor) != 0)
+        return false;
+    for (const QString& s : spojeni.dialekt().souborydatabaze(spojeni.db())) {
+        struct stat databaze {};
+        if (::stat(QFile::encodeName(s).constData(), &databaze) == 0 && databaze.st_dev == soubor.st_dev &&
+            databaze.st_ino == soubor.st_ino)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 QString nazevcasti(const QString& cesta) {
     return QFileInfo(cesta).fileName();
@@ -34,13 +60,22 @@ QString odvodprava(const QString& pravaslozky) {
 }
 
 qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& prubeh) {
+    const QString nazev = QDir::toNativeSeparators(soubor.cesta);
+    const QByteArray nadisku =
+        soubor.cestanadisku.isEmpty() ? QFile::encodeName(soubor.cesta) : soubor.cestanadisku;
     // Closing a second descriptor of the open SQLite database would drop the process's locks on it.
-    if (spojeni.jesouboremdatabaze(soubor.cesta))
-        throw Chyba(QDir::toNativeSeparators(soubor.cesta) +
-                    QStringLiteral(": the file is the open database and cannot be stored."));
-    QFile f(soubor.cesta);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Chyba(QDir::toNativeSeparators(soubor.cesta) + ": " + f.errorString());
+    if (jesouboremdatabaze(spojeni, nadisku))
+        throw Chyba(nazev + QStringLiteral(": the file is the open database and cannot be stored."));
+    const int fd = ::open(nadisku.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Chybasouboru(nazev + QStringLiteral(": ") +
+                               QString::fromStdString(std::system_category().message(errno)),
+                           soubor.cesta);
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Chybasouboru(nazev + QStringLiteral(": ") + f.errorString(), soubor.cesta);
+    }
     // The size of what was opened, so that a file replaced since it was chosen is measured as read.
     const qint64 velikost = f.size();
 
@@ -68,19 +103,23 @@ qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& 
     if (prubeh)
         prubeh(0, velikost);
 
+    // A file that shrinks or grows while it is read would be stored as content that never existed: its
+    // start as it was and its end as it became. It is refused, and the transaction takes the row back.
+    auto zmenen = [&](qint64 precteno) {
+        return Chybasouboru(zprava(98).arg(nazev).arg(velikost).arg(precteno), soubor.cesta, velikost,
+                            precteno);
+    };
     qint64 precteno = 0;
     spojeni.ulozobsah(id, f, [&](qint64 hotovo, qint64 celkem) {
         precteno = hotovo;
+        // A file still growing need not be read to its new end to be refused.
+        if (hotovo > velikost)
+            throw zmenen(hotovo);
         if (prubeh)
             prubeh(hotovo, celkem);
     });
-    // A file that grew or shrank while it was read is recorded with the size that was stored.
-    if (precteno != velikost) {
-        sql::priprav(q, "update soubory set velikost=:pvelikost where id=:pid");
-        q.bindValue(":pvelikost", velikostkb(precteno));
-        q.bindValue(":pid", id);
-        sql::proved(q);
-    }
+    if (precteno != velikost)
+        throw zmenen(precteno);
     transakce.potvrd();
     return id;
 }

@@ -2,7 +2,9 @@
 
 #include "db/obsah.h"
 #include "store/velikost.h"
+#include "util/chyba.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -22,10 +24,32 @@ QString nazevkopie(const QString& nazev, const QString& slovo);
 // one occurrence only) turned into "-".
 QString odvodprava(const QString& pravaslozky);
 
+// A file on disk that could not be stored as it is: it cannot be opened, or it changed its size while it was
+// read. Nothing of it stays in the database, and the database is not at fault: a batch can go on with the
+// other files.
+class Chybasouboru : public Chyba {
+public:
+    Chybasouboru(const QString& zprava, const QString& cesta, qint64 velikost = -1, qint64 precteno = -1)
+        : Chyba(zprava), m_cesta(cesta), m_velikost(velikost), m_precteno(precteno) {}
+    const QString& cesta() const { return m_cesta; }
+    // A file that changed while it was read: its size when it was opened and the bytes read by the time the
+    // change showed; both -1 for a file that could not be opened.
+    bool zmenen() const { return m_precteno >= 0; }
+    qint64 velikost() const { return m_velikost; }
+    qint64 precteno() const { return m_precteno; }
+
+private:
+    QString m_cesta;
+    qint64 m_velikost;
+    qint64 m_precteno;
+};
+
 // One file to store.
 struct Novysoubor {
     qint64 idslozky = 0;
     QString cesta;                // the file on disk
+    QByteArray cestanadisku;      // its path as the system spells it, where cesta cannot (a name that is
+                                  // no UTF-8); empty: cesta
     QString nazev;                // the stored name; empty: the name part of cesta
     QString nahral;               // jmeno of the current user
     std::optional<QString> prava; // the rights string; no value leaves the column NULL
@@ -34,6 +58,8 @@ struct Novysoubor {
 
 // Stores the file as one row of soubory with its content, row and content as one unit: when anything
 // fails, neither stays. The content goes through the connection in chunks, so memory stays bounded for any
-// size; prubeh is called after every chunk. Gives the new row's id. Throws Chyba with the system's or the
-// database's message (a file that cannot be read is named in it).
+// size; prubeh is called after every chunk. A file whose size changes while it is read is not stored: what
+// was read never existed as a whole. Gives the new row's id. Throws Chybasouboru naming the file when it
+// cannot be opened or changed while it was read (message 98), Chyba with the system's or the database's
+// message otherwise.
 qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& prubeh = {});

@@ -82,47 +82,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("verze");
         QTest::addColumn<QString>("popis");
         QTest::addColumn<QString>("soubory");
+        QTest::addColumn<int>("selhani");
+        const int zadne = int(Tselhani::zadne);
         QTest::newRow("all three") << QByteArray("<verze>1.02.03.04</verze><popis>Oprava tisku</popis>"
                                                  "<soubory>a.dll=a.dll;b.dll=b.dll</soubory>")
                                    << "1.02.03.04"
                                    << "Oprava tisku"
-                                   << "a.dll=a.dll;b.dll=b.dll";
+                                   << "a.dll=a.dll;b.dll=b.dll" << zadne;
         QTest::newRow("no verze") << QByteArray("<popis>Oprava</popis>") << ""
                                   << "Oprava"
-                                  << "";
+                                  << "" << zadne;
         QTest::newRow("empty popis") << QByteArray("<verze>1.02.03.04</verze><popis></popis><soubory/>")
                                      << "1.02.03.04"
                                      << ""
-                                     << "";
+                                     << "" << zadne;
         QTest::newRow("popis with elements")
             << QByteArray("<verze>1.02.03.04</verze><popis>Nově <b>tučně</b></popis><soubory>a=a</soubory>")
             << "1.02.03.04"
             << "The element popis of the update reply holds elements instead of text"
-            << "";
+            << "" << int(Tselhani::vadna);
         QTest::newRow("first of each name, Czech text")
             << QByteArray("<verze>1.02.03.04</verze><verze>9.99.99.99</verze>"
                           "<popis>Příliš žluťoučký kůň &amp; spol.</popis><popis>jiný</popis>")
             << "1.02.03.04"
             << "Příliš žluťoučký kůň & spol."
-            << "";
+            << "" << zadne;
         QTest::newRow("names compared with case")
             << QByteArray("<Verze>2.00.00.00</Verze><verze>1.02.03.04</verze>"
                           "<jine><popis>x</popis></jine>")
             << "1.02.03.04"
             << ""
-            << "";
+            << "" << zadne;
     }
     void readsSignedReply() {
         QFETCH(QByteArray, prvky);
         QFETCH(QString, verze);
         QFETCH(QString, popis);
         QFETCH(QString, soubory);
+        QFETCH(int, selhani);
         publikuj(odpoved(prvky + podepsanecasti));
 
         const Tnovaverze n = nactinovaverzi(m_nastaveni);
         QCOMPARE(n.verze, verze);
         QCOMPARE(n.popis, popis);
         QCOMPARE(n.soubory, soubory);
+        QCOMPARE(int(n.selhani), selhani);
 
         const QList<HttpServer::Pozadavek> pozadavky = m_server->pozadavky();
         QCOMPARE(pozadavky.size(), 2);
@@ -153,32 +157,45 @@ private Q_SLOTS:
         QCOMPARE(n.seznamsouboru[1].delka, 0);
     }
 
-    // A check that fails ends like one that finds nothing new; its reason is in popis.
+    // A check that fails learns nothing; its reason is in popis and its kind in selhani.
     void failedQueryFindsNothing_data() {
         QTest::addColumn<HttpServer::Odpoved>("odpoved");
         QTest::addColumn<QString>("popis");
+        QTest::addColumn<int>("selhani");
+        const int chybna = int(Tselhani::odpoved);
         QTest::newRow("404") << HttpServer::Odpoved{404, "<html><body>Not Found</body></html>", {}}
-                             << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 404)";
+                             << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 404)" << chybna;
         QTest::newRow("HTML error page")
             << HttpServer::Odpoved{500,
                                    "<html><body><h1>Internal Server Error</h1></body></html>",
                                    {{"Content-Type", "text/html"}}}
-            << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 500)";
+            << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 500)" << chybna;
         // A portal page answering for any address, with a success status but no signature.
         QTest::newRow("HTML page with success")
             << HttpServer::Odpoved{200,
                                    "<!DOCTYPE html><html><body>Přihlaste se</body></html>",
                                    {{"Content-Type", "text/html"}}}
-            << "Error downloading URL: %1/data/qvl/qvla.php.sig (HTTP status 404)";
+            << "Error downloading URL: %1/data/qvl/qvla.php.sig (HTTP status 404)" << chybna;
         QTest::newRow("redirect") << HttpServer::Odpoved{302, "", {{"Location", "/jinde/qvla.php"}}}
-                                  << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 302)";
+                                  << "Error downloading URL: %1/data/qvl/qvla.php (HTTP status 302)"
+                                  << chybna;
         QTest::newRow("never answers")
             << HttpServer::Odpoved{200, "", {}, HttpServer::Druh::nikdy}
-            << "Error downloading URL: %1/data/qvl/qvla.php (the server stopped sending)";
+            << "Error downloading URL: %1/data/qvl/qvla.php (the server stopped sending)"
+            << int(Tselhani::limit);
+        QTest::newRow("cut off by the time limit")
+            << HttpServer::Odpoved{200,
+                                   odpoved("<verze>1.02.03.04</verze>" + podepsanecasti),
+                                   {},
+                                   HttpServer::Druh::pobytu,
+                                   100}
+            << "Error downloading URL: %1/data/qvl/qvla.php (the server took too long)"
+            << int(Tselhani::limit);
     }
     void failedQueryFindsNothing() {
         QFETCH(HttpServer::Odpoved, odpoved);
         QFETCH(QString, popis);
+        QFETCH(int, selhani);
         // Where the redirect points, a good signed reply waits: it must not be fetched.
         const QByteArray jinde = ::odpoved("<verze>1.02.03.04</verze>" + podepsanecasti);
         m_server->nastav("/jinde/qvla.php", jinde);
@@ -190,6 +207,7 @@ private Q_SLOTS:
         QCOMPARE(n.verze, QString());
         QCOMPARE(n.soubory, QString());
         QCOMPARE(n.popis, popis.arg(m_server->adresa()));
+        QCOMPARE(int(n.selhani), selhani);
         QCOMPARE(obsahslozky(m_slozka->path()), pred);
         for (const HttpServer::Pozadavek& p : m_server->pozadavky())
             QVERIFY(!p.cesta.startsWith("/jinde"));
@@ -201,6 +219,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("podepsano"); // what the maker's key signed
         QTest::addColumn<bool>("cizimklicem");
         QTest::addColumn<QString>("popis");
+        QTest::addColumn<int>("selhani");
+        const int podpisem = int(Tselhani::podpis);
         const QByteArray dobra = odpoved("<verze>1.02.03.04</verze>" + podepsanecasti);
         QByteArray prevracena = dobra;
         prevracena[prevracena.indexOf("04</verze>") + 1] = '5'; // '4' and '5' differ in one bit
@@ -220,21 +240,26 @@ private Q_SLOTS:
 
         QTest::newRow("rollback")
             << starsi << starsi << false
-            << "The update reply is older (sequence 4) than one accepted before (sequence 5)";
-        QTest::newRow("expired") << prosla << prosla << false << "The update reply expired on 2020-01-01";
-        QTest::newRow("flipped bit in the reply") << prevracena << dobra << false << podpis;
-        QTest::newRow("wrong key") << dobra << dobra << true << podpis;
-        QTest::newRow("signature of another reply") << dobra << starsi << false << podpis;
+            << "The update reply is older (sequence 4) than one accepted before (sequence 5)"
+            << int(Tselhani::starsi);
+        QTest::newRow("expired") << prosla << prosla << false << "The update reply expired on 2020-01-01"
+                                 << int(Tselhani::prosla);
+        QTest::newRow("flipped bit in the reply") << prevracena << dobra << false << podpis << podpisem;
+        QTest::newRow("wrong key") << dobra << dobra << true << podpis << podpisem;
+        QTest::newRow("signature of another reply") << dobra << starsi << false << podpis << podpisem;
         QTest::newRow("no sequence") << bezporadi << bezporadi << false
-                                     << "The update reply is not valid: no sequence or expiry";
+                                     << "The update reply is not valid: no sequence or expiry"
+                                     << int(Tselhani::vadna);
         QTest::newRow("bad file entry")
-            << vadnysoubor << vadnysoubor << false << "The update reply is not valid: file entry \"qvla\"";
+            << vadnysoubor << vadnysoubor << false << "The update reply is not valid: file entry \"qvla\""
+            << int(Tselhani::vadna);
     }
     void refusedReply() {
         QFETCH(QByteArray, telo);
         QFETCH(QByteArray, podepsano);
         QFETCH(bool, cizimklicem);
         QFETCH(QString, popis);
+        QFETCH(int, selhani);
         QVERIFY(zapissoubor(poradi(), "5\n"));
         m_server->nastav(cestaodpovedi, telo);
         m_server->nastav(cestapodpisu, (cizimklicem ? TestKlice::nove() : m_klice).podepis(podepsano));
@@ -242,9 +267,23 @@ private Q_SLOTS:
 
         const Tnovaverze n = nactinovaverzi(m_nastaveni);
         QCOMPARE(n.popis, popis);
+        QCOMPARE(int(n.selhani), selhani);
         QCOMPARE(n.verze, QString());
         QCOMPARE(n.soubory, QString());
         QCOMPARE(obsahslozky(m_slozka->path()), pred);
+    }
+
+    void serverDownFailsToConnect() {
+        QString adresa;
+        {
+            HttpServer zavreny;
+            adresa = zavreny.adresa();
+        }
+        m_nastaveni.server = adresa;
+        const Tnovaverze n = nactinovaverzi(m_nastaveni);
+        QCOMPARE(n.verze, QString());
+        QCOMPARE(n.popis, "Error downloading URL: " + adresa + "/data/qvl/qvla.php (Connection refused)");
+        QCOMPARE(n.selhani, Tselhani::spojeni);
     }
 
     void signatureOfWrongLengthRefused() {

@@ -2,7 +2,9 @@
 #include "update/odeslihlaseni.h"
 #include "util/fce_import_so.h"
 
+#include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +115,57 @@ private Q_SLOTS:
         }
         QVERIFY(!vyhozeno);
         QCOMPARE(server.pozadavky().size(), 1);
+    }
+
+    // The report names the user, the computer, its address and the database: it goes to the update
+    // server over https, or over http only to this computer. The network's proxy is the test's server, so
+    // whatever leaves for another computer passes it and shows: a report in clear as the POST itself, one
+    // over https only as the request for a tunnel, its content out of sight.
+    void sentOnlyWhereNobodyReadsAlong_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QByteArray>("metoda");
+        QTest::addColumn<QByteArray>("cesta");
+        QTest::newRow("http to this computer")
+            << "http://127.0.0.1:%1" << QByteArray("POST") << QByteArray("/data/qvl/logqvl.php");
+        QTest::newRow("http to localhost")
+            << "http://localhost:%1" << QByteArray("POST") << QByteArray("/data/qvl/logqvl.php");
+        QTest::newRow("http to another computer") << "http://192.0.2.10" << QByteArray() << QByteArray();
+        QTest::newRow("http to a name") << "http://aktualizace.example.cz" << QByteArray() << QByteArray();
+        QTest::newRow("HTTP in capitals") << "HTTP://192.0.2.10" << QByteArray() << QByteArray();
+        QTest::newRow("https to another computer")
+            << "https://192.0.2.10" << QByteArray("CONNECT") << QByteArray("192.0.2.10:443");
+    }
+    void sentOnlyWhereNobodyReadsAlong() {
+        QFETCH(QString, server);
+        QFETCH(QByteArray, metoda);
+        QFETCH(QByteArray, cesta);
+        HttpServer proxy;
+        proxy.nastav("/data/qvl/logqvl.php", "ok");
+        const QUrl adresaproxy(proxy.adresa());
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, adresaproxy.host(), quint16(adresaproxy.port())));
+        const auto zpet = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        QTemporaryDir slozka;
+        Taktualizace n =
+            vychozinastaveniaktualizace(slozka.filePath("qvl"), server.arg(adresaproxy.port()), {});
+        n.necinnostms = 2000;
+        n.dotazms = 3000;
+
+        odeslihlaseni("ok", "a=b", "účetnictví", n);
+        const QList<HttpServer::Pozadavek> pozadavky = proxy.pozadavky();
+        if (metoda.isEmpty()) {
+            QCOMPARE(pozadavky.size(), 0);
+            return;
+        }
+        // A refused tunnel may be asked for again.
+        QVERIFY(!pozadavky.isEmpty());
+        if (metoda == "POST")
+            QCOMPARE(pozadavky.size(), 1);
+        for (const HttpServer::Pozadavek& p : pozadavky) {
+            QCOMPARE(p.metoda, metoda);
+            QCOMPARE(p.cesta, cesta);
+            QCOMPARE(p.telo.contains("uzivatelpc="), metoda == "POST");
+        }
     }
 
     void unreachableServerSwallowed() {

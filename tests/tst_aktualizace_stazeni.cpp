@@ -8,9 +8,11 @@
 #include "update/novaverze.h"
 #include "update/stahovani.h"
 #include "util/chyba.h"
+#include "util/zruseno.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -65,6 +67,25 @@ class TestAktualizaceStazeni : public QObject {
         return nactinovaverzi(m_nastaveni);
     }
 
+    // The permission bits of every file below the folder, by relative path.
+    static QMap<QString, int> rezimy(const QString& slozka) {
+        QMap<QString, int> vysledek;
+        const auto obsah = obsahslozky(slozka);
+        for (auto it = obsah.cbegin(); it != obsah.cend(); ++it)
+            vysledek.insert(it.key(), rezimsouboru(QDir(slozka).filePath(it.key())));
+        return vysledek;
+    }
+    // Every folder below the folder, by relative path, sorted.
+    static QStringList slozky(const QString& slozka) {
+        QStringList vysledek;
+        QDirIterator it(slozka, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            vysledek.append(QDir(slozka).relativeFilePath(it.next()));
+        vysledek.sort();
+        return vysledek;
+    }
+
     QList<QByteArray> stazenecesty() const {
         QList<QByteArray> cesty;
         for (const HttpServer::Pozadavek& p : m_server->pozadavky())
@@ -90,6 +111,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         ::chmod(QFile::encodeName(m_slozka.path()).constData(), 0700);
+        ::chmod(QFile::encodeName(cesta("data")).constData(), 0700);
         delete m_server;
         delete m_koren;
     }
@@ -118,6 +140,35 @@ private Q_SLOTS:
         QVERIFY(prubeh.contains(qMakePair(qint64(14), qint64(14))));
         QVERIFY(prubeh.contains(qMakePair(qint64(15), qint64(15))));
         QCOMPARE(prubeh.last(), qMakePair(qint64(9), qint64(9)));
+    }
+
+    // A copy is as private as the file it copies, also where an earlier copy had another mode.
+    void oldCopiesKeepTheirMode_data() {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<int>("knihovna");
+        QTest::addColumn<int>("starekopie");
+        QTest::newRow("owner only") << 0700 << 0600 << 0644;
+        QTest::newRow("group") << 0750 << 0640 << 0600;
+        QTest::newRow("everybody") << 0755 << 0644 << 0600;
+        QTest::newRow("no earlier copy") << 0700 << 0600 << -1;
+    }
+    void oldCopiesKeepTheirMode() {
+        QFETCH(int, program);
+        QFETCH(int, knihovna);
+        QFETCH(int, starekopie);
+        QVERIFY(zapissoubor(cesta("qvl"), "stary program", program));
+        QVERIFY(zapissoubor(cesta("a.dll"), "stara knihovna", knihovna));
+        if (starekopie >= 0) {
+            QVERIFY(zapissoubor(cesta("qvl.old"), "predchozi program", starekopie));
+            QVERIFY(zapissoubor(cesta("a.dll.old"), "predchozi knihovna", starekopie));
+        }
+        QCOMPARE(chybaz([&] { stahniaktualizaci(vydej(soubory, 5, druhe), m_nastaveni); }), bezchyby);
+        QCOMPARE(ctisoubor(cesta("qvl.old")), QByteArray("stary program"));
+        QCOMPARE(rezimsouboru(cesta("qvl.old")), program);
+        QCOMPARE(ctisoubor(cesta("a.dll.old")), QByteArray("stara knihovna"));
+        QCOMPARE(rezimsouboru(cesta("a.dll.old")), knihovna);
+        QCOMPARE(rezimsouboru(cesta("qvla")), program);
+        QCOMPARE(rezimsouboru(cesta("a.dll")), knihovna);
     }
 
     void secondRunOverwritesOldCopies() {
@@ -211,10 +262,22 @@ private Q_SLOTS:
                                         << "The update file item \"b.dat\" is not of the form remote=local";
         QTest::newRow("not signed") << "jiny.dll=jiny.dll"
                                     << "The file jiny.dll is not listed in the signed update";
+        // The program folder's own data: what the user keeps there is never replaced by a release.
+        for (const char* data :
+             {"qvl.sqlite", "qvl.sqlite-wal", "qvl.sqlite-shm", "QVL.SQLITE", "archiv.sqlite", "./qvl.sqlite",
+              "data/stara.sqlite", "qvl.sni", "qvl.ini", "pos.ini", "Pos.INI", "mssqlqvl.sdl", "mssqlqvl.udl",
+              "qvl.poradi", "knihovna.dll;b.dat=qvl.sni"})
+            QTest::addRow("data: %s", data)
+                << QStringLiteral("knihovna.dll=") + data
+                << QStringLiteral("The update file name \"%1\" names the program's own data, which an update "
+                                  "never replaces")
+                       .arg(QString::fromLatin1(data).section(u'=', -1));
     }
     void refusedItem() {
         QFETCH(QString, soubory);
         QFETCH(QString, zprava);
+        QVERIFY(zapissoubor(cesta("qvl.sqlite"), "databaze uzivatele", 0600));
+        QVERIFY(zapissoubor(cesta("qvl.sni"), "nastaveni uzivatele", 0600));
         const Tnovaverze novaver = vydej(soubory, 5, druhe);
         QCOMPARE(novaver.soubory, soubory);
         const Obsah pred = obsahslozky(m_slozka.path());
@@ -273,6 +336,122 @@ private Q_SLOTS:
             QCOMPARE(udalosti, QStringList());
         else
             QCOMPARE(udalosti, (QStringList{"box: " + stav, "2"}));
+    }
+
+    // A file that cannot be put in place, after others already are: the install is undone, so the folder
+    // holds exactly what it held before, each file with its content and mode, no folder made for the
+    // release and no temporary file. The obstacles stop root as well.
+    void installIsAllOrNothing_data() {
+        QTest::addColumn<QString>("soubory");
+        QTest::addColumn<QString>("slozka");   // a folder, holding a file, made where a file should go
+        QTest::addColumn<QString>("soubor");   // a file made where a folder should be
+        QTest::addColumn<QString>("jencteni"); // a folder the user may not write
+        QTest::addColumn<QString>("zprava");
+        QTest::newRow("folder where the last item goes") << soubory << "data/b.dat"
+                                                         << ""
+                                                         << ""
+                                                         << "data/b.dat: Is a directory";
+        QTest::newRow("file where the folder of an item goes") << soubory << ""
+                                                               << "data"
+                                                               << ""
+                                                               << "data/b.dat: Not a directory";
+        QTest::newRow("read-only folder of an item") << soubory << "data/jine"
+                                                     << ""
+                                                     << "data"
+                                                     << "data/b.dat: Permission denied";
+        QTest::newRow("folder where the copy of an item goes") << soubory << "a.dll.old"
+                                                               << ""
+                                                               << ""
+                                                               << "a.dll.old: Is a directory";
+        QTest::newRow("folder where qvla goes") << soubory << "qvla"
+                                                << ""
+                                                << ""
+                                                << "qvla: Is a directory";
+        QTest::newRow("after a folder made for an item") << "b.dat=nova/b.dat;knihovna.dll=a.dll"
+                                                         << "a.dll"
+                                                         << ""
+                                                         << ""
+                                                         << "a.dll: Is a directory";
+    }
+    void installIsAllOrNothing() {
+        QFETCH(QString, soubory);
+        QFETCH(QString, slozka);
+        QFETCH(QString, soubor);
+        QFETCH(QString, jencteni);
+        QFETCH(QString, zprava);
+        // Copies of an earlier update, less private than the files, must come back as they were too.
+        QVERIFY(zapissoubor(cesta("qvl.old"), "predchozi program", 0644));
+        if (slozka != "a.dll.old")
+            QVERIFY(zapissoubor(cesta("a.dll.old"), "predchozi knihovna", 0604));
+        if (slozka == "a.dll")
+            QVERIFY(QFile::remove(cesta("a.dll")));
+        if (!slozka.isEmpty())
+            QVERIFY(zapissoubor(cesta(slozka + "/uvnitr.txt"), "obsah"));
+        if (!soubor.isEmpty())
+            QVERIFY(zapissoubor(cesta(soubor), "soubor"));
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        QCOMPARE(novaver.soubory, soubory);
+        const Obsah pred = obsahslozky(m_slozka.path());
+        const QMap<QString, int> rezimypred = rezimy(m_slozka.path());
+        const QStringList slozkypred = slozky(m_slozka.path());
+
+        QString vysledek;
+        if (jencteni.isEmpty()) {
+            vysledek = chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); });
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(cesta(jencteni)).constData(), 0555) == 0);
+            BezOpravneni bezopravneni;
+            QVERIFY(bezopravneni.ok());
+            vysledek = chybaz([&] { stahniaktualizaci(novaver, m_nastaveni); });
+        }
+        if (!jencteni.isEmpty())
+            QVERIFY(::chmod(QFile::encodeName(cesta(jencteni)).constData(), 0700) == 0);
+        QCOMPARE(vysledek, cesta(zprava.section(':', 0, 0)) + ":" + zprava.section(':', 1));
+        QCOMPARE(obsahslozky(m_slozka.path()), pred);
+        QCOMPARE(rezimy(m_slozka.path()), rezimypred);
+        QCOMPARE(slozky(m_slozka.path()), slozkypred);
+        // Everything was downloaded: only putting it in place failed.
+        QCOMPARE(stazenecesty().size(), 3);
+    }
+
+    // A stop asked for during a download, or after the last one while the copies are taken, ends the run
+    // with Zruseno and no box; the program folder is as it was, and the report says the update was
+    // cancelled.
+    void cancelledRunChangesNothing_data() {
+        QTest::addColumn<bool>("behemstahovani");
+        QTest::newRow("during a download") << true;
+        QTest::newRow("after the last download") << false;
+    }
+    void cancelledRunChangesNothing() {
+        QFETCH(bool, behemstahovani);
+        m_server->nastav("/data/qvl/logqvl.php", "ok");
+        const Tnovaverze novaver = vydej(soubory, 5, druhe);
+        if (behemstahovani)
+            m_server->nastav("/data/qvl/b.dat", HttpServer::Odpoved{200, "", {}, HttpServer::Druh::nikdy});
+        QVERIFY(zapissoubor(cesta("qvl.old"), "predchozi program", 0750));
+        const Obsah pred = obsahslozky(m_slozka.path());
+        // While b.dat is awaited (the server never sends it), or once its last byte has come.
+        bool vse = false;
+        const auto prubeh = [&](qint64 hotovo, qint64 celkem) {
+            vse = vse || (stazenecesty().size() == 3 && hotovo == 9 && celkem == 9);
+        };
+        const auto zrusit = [&] {
+            return behemstahovani ? stazenecesty().contains("/data/qvl/b.dat") : vse;
+        };
+        QStringList boxy;
+        bool zruseno = false;
+        try {
+            provedaktualizaci(
+                novaver, m_nastaveni, "qvl", prubeh, [&](const QString& z) { boxy << z; }, zrusit);
+        } catch (const Zruseno&) {
+            zruseno = true;
+        }
+        QVERIFY(zruseno);
+        QCOMPARE(boxy, QStringList());
+        QCOMPARE(obsahslozky(m_slozka.path()), pred);
+        QCOMPARE(stazenecesty().last(), QByteArray("/data/qvl/logqvl.php"));
+        QVERIFY2(m_server->pozadavky().last().telo.endsWith("&status=The+update+was+cancelled"),
+                 m_server->pozadavky().last().telo.constData());
     }
 
     // A folder the user cannot write stops the update before the first download.

@@ -140,6 +140,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(cesta("server")));
     }
 
+    // A release folder filled from a working installation: the tool refuses to publish the program
+    // folder's own data, whatever its letter case or folder, and writes nothing.
+    void signRefusesProgramData_data() {
+        QTest::addColumn<QString>("nazev");
+        for (const char* nazev : {"qvl.sqlite", "qvl.sqlite-wal", "qvl.sqlite-shm", "qvl.sqlite-journal",
+                                  "QVL.SQLite", "archiv.sqlite", "data/stara.sqlite", "qvl.sni", "qvl.ini",
+                                  "pos.ini", "POS.INI", "mssqlqvl.sdl", "mssqlqvl.udl", "qvl.poradi"})
+            QTest::newRow(nazev) << QString::fromLatin1(nazev);
+    }
+    void signRefusesProgramData() {
+        QFETCH(QString, nazev);
+        QCOMPARE(spustnastroj({"keygen", cesta("tajny.klic")}).kod, 0);
+        QVERIFY(zapissoubor(cesta("vydani/" + nazev), "data uzivatele"));
+        const Beh v = spustnastroj(podepis("1.02.03.04", "2099-12-31"));
+        QCOMPARE(v.kod, 1);
+        QCOMPARE(v.chyby, "qvl-release: " + nazev.toUtf8() +
+                              ": the program's own data (database, settings, connection, layout and sequence "
+                              "files) never travels in a release\n");
+        QVERIFY(!QFile::exists(cesta("server")));
+    }
+
     void usageOnUnknownArguments() {
         const Beh v = spustnastroj({"sign", "--key", cesta("tajny.klic"), "--verze", "1.02.03.04"});
         QCOMPARE(v.kod, 2);

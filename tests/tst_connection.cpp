@@ -5,6 +5,7 @@
 #include "support/chybaz.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void rozbor();
     void chybnyRetezec_data();
     void chybnyRetezec();
+    void chybnyRetezecBezHesla_data();
+    void chybnyRetezecBezHesla();
     void skladaniZpet_data();
     void skladaniZpet();
 
@@ -158,6 +161,48 @@ void TestConnection::chybnyRetezec() {
     QVERIFY_THROWS_EXCEPTION(Chyba, InitString::parse(retezec));
     Connection1 spojeni;
     QVERIFY_THROWS_EXCEPTION(Chyba, spojeni.open(retezec));
+}
+
+// An item without "=" right after the password is the rest of a password with a ";" written without
+// quotes: the message says so without showing it. Elsewhere the item is named.
+void TestConnection::chybnyRetezecBezHesla_data() {
+    QTest::addColumn<QString>("retezec");
+    QTest::addColumn<QString>("kus");
+    QTest::addColumn<QString>("ocekavana");
+    QTest::newRow("rest of a password") << "Provider=SQLite;Password=Tajne5;Heslo9;User ID=sa"
+                                        << "Heslo9" << zprava(100);
+    QTest::newRow("rest of a password, last") << "User ID=sa;Password=Tajne5;Heslo9"
+                                              << "Heslo9" << zprava(100);
+    QTest::newRow("after empty items") << "Password=Tajne5;;;Heslo9;User ID=sa"
+                                       << "Heslo9" << zprava(100);
+    QTest::newRow("key in another case") << "PASSWORD=Tajne5; Heslo9 "
+                                         << "Heslo9" << zprava(100);
+    QTest::newRow("quoted password before") << "Password=\"Tajne5;x\";Heslo9"
+                                            << "Heslo9" << zprava(100);
+    QTest::newRow("elsewhere") << "Provider=SQLite;garbage;Password=x"
+                               << "Tajne5" << zprava(80).arg(QStringLiteral("garbage"));
+}
+
+void TestConnection::chybnyRetezecBezHesla() {
+    QFETCH(QString, retezec);
+    QFETCH(QString, kus);
+    QFETCH(QString, ocekavana);
+    QString rozbor;
+    try {
+        InitString::parse(retezec);
+    } catch (const Chyba& e) {
+        rozbor = e.zprava();
+    }
+    QCOMPARE(rozbor, ocekavana);
+    QString otevreni;
+    Connection1 spojeni;
+    try {
+        spojeni.open(retezec);
+    } catch (const Chyba& e) {
+        otevreni = e.zprava();
+    }
+    QCOMPARE(otevreni, ocekavana);
+    QVERIFY2(!otevreni.contains(kus), qPrintable(otevreni));
 }
 
 void TestConnection::skladaniZpet_data() {

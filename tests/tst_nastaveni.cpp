@@ -11,16 +11,21 @@
 #include "support/testfixture.h"
 #include "users/inisoubor.h"
 #include "users/nastaveni.h"
+#include "users/prihlaseni.h"
+#include "util/chyba.h"
 #include "util/fce_import_so.h"
 
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -265,7 +270,8 @@ private Q_SLOTS:
         QVERIFY(!spravauzivatelu());
     }
 
-    // Both files: the plain one is ignored and deleted at exit.
+    // Both files: the plain one is applied over the ciphered one, its keys winning, and after the exit
+    // "qvl.sni" holds the result and the plain file is gone.
     void obasoubory() {
         Okno::Volby volby;
         volby.slozka = [](const QString& slozka) {
@@ -275,13 +281,229 @@ private Q_SLOTS:
         };
         Okno okno("SQLite", "nastaveni", volby);
         QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
-        QVERIFY(uchb(okno.okno())->isChecked());
-        QVERIFY(spravauzivatelu());
+        QVERIFY(!uchb(okno.okno())->isChecked());
+        QVERIFY(!spravauzivatelu());
         okno->close();
         QVERIFY(!QFile::exists(QDir(okno.slozka()).filePath("qvl.ini")));
         const Tinisoubor po = ulozene(okno.slozka());
         QCOMPARE(po.ctitext("setup", "zsni"), QString("1"));
-        QVERIFY(!po.hodnota("setup", "zini"));
+        QCOMPARE(po.ctitext("setup", "zini"), QString("1"));
+        QCOMPARE(po.ctitext("setup", "uchb"), QString("0"));
+    }
+
+    // The settings of a folder with both files: each key the plain file names takes its value from there
+    // (letter case of names aside), every other key keeps the ciphered value, new sections and keys are
+    // added; an unreadable ciphered file leaves the plain one alone.
+    void prednostini_data() {
+        QTest::addColumn<QByteArray>("sni"); // INI text to cipher; "-" for a file that gives nothing
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("vysledek");
+        QTest::newRow("its key wins")
+            << QByteArray("[setup]\nuchb=0\nidslozky=5\n") << QByteArray("[setup]\nuchb=1\n")
+            << "[setup]\r\nuchb=1\r\nidslozky=5\r\n\r\n";
+        QTest::newRow("language and update server")
+            << QByteArray("[setup]\nuchb=0\nupdateserver=https://a.example\nupdatekey=KLIC\n")
+            << QByteArray("[setup]\r\njazyk=english.lng\r\nupdateserver=http://127.0.0.1:8000\r\n")
+            << "[setup]\r\nuchb=0\r\nupdateserver=http://127.0.0.1:8000\r\nupdatekey=KLIC\r\n"
+               "jazyk=english.lng\r\n\r\n";
+        QTest::newRow("names in another case")
+            << QByteArray("[Setup]\nUCHB=0\n") << QByteArray("[SETUP]\nuchb=1\n")
+            << "[Setup]\r\nUCHB=1\r\n\r\n";
+        QTest::newRow("an empty value is a value")
+            << QByteArray("[setup]\nupdatekey=KLIC\n") << QByteArray("[setup]\nupdatekey=\n")
+            << "[setup]\r\nupdatekey=\r\n\r\n";
+        QTest::newRow("other sections")
+            << QByteArray("[setup]\nuchb=0\n[a]\nx=1\ny=2\n")
+            << QByteArray("\xEF\xBB\xBF[b]\nz=3\n[a]\ny=9\n")
+            << "[setup]\r\nuchb=0\r\n\r\n[a]\r\nx=1\r\ny=9\r\n\r\n[b]\r\nz=3\r\n\r\n";
+        QTest::newRow("plain file without keys")
+            << QByteArray("[setup]\nuchb=0\n") << QByteArray("; nothing\n") << "[setup]\r\nuchb=0\r\n\r\n";
+        QTest::newRow("ciphered file gives nothing")
+            << QByteArray("-") << QByteArray("[setup]\njazyk=english.lng\n")
+            << "[setup]\r\njazyk=english.lng\r\n\r\n";
+    }
+    void prednostini() {
+        QFETCH(QByteArray, sni);
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, vysledek);
+        QTemporaryDir slozka;
+        QVERIFY(zapissoubor(slozka.filePath("qvl.sni"), sni == "-"
+                                                            ? QByteArray("\x01 noise")
+                                                            : snidata(Tinisoubor(QString::fromUtf8(sni)))));
+        QVERIFY(zapissoubor(slozka.filePath("qvl.ini"), ini));
+        std::optional<QByteArray> precteny;
+        QCOMPARE(nactinastaveni(slozka.path(), nullptr, &precteny).text(), vysledek);
+        QCOMPARE(precteny, std::optional<QByteArray>(ini));
+        // Reading changes no file.
+        QCOMPARE(obsahsouboru(slozka.filePath("qvl.ini")), ini);
+    }
+
+    // Saving deletes the plain file only when it still holds what was applied at loading; one placed,
+    // changed or unreadable since waits for the next start.
+    void smazaniini_data() {
+        QTest::addColumn<QByteArray>("pred"); // "qvl.ini" at loading; empty for none
+        QTest::addColumn<QByteArray>("po");   // "qvl.ini" at saving; empty for none
+        QTest::addColumn<bool>("smazan");
+        const QByteArray velky = "[setup]\r\nuchb=0\r\nx=" + QByteArray(1024 * 1024, 'x') + "\r\n";
+        QTest::newRow("as loaded") << QByteArray("[setup]\nuchb=0\n") << QByteArray("[setup]\nuchb=0\n")
+                                   << true;
+        QTest::newRow("placed meanwhile") << QByteArray() << QByteArray("[setup]\nuchb=0\n") << false;
+        QTest::newRow("changed meanwhile")
+            << QByteArray("[setup]\nuchb=0\n") << QByteArray("[setup]\nuchb=0\njazyk=english.lng\n") << false;
+        QTest::newRow("too large to read") << velky << velky << false;
+    }
+    void smazaniini() {
+        QFETCH(QByteArray, pred);
+        QFETCH(QByteArray, po);
+        QFETCH(bool, smazan);
+        QTemporaryDir slozka;
+        const QString ini = slozka.filePath("qvl.ini");
+        QVERIFY(zapissoubor(slozka.filePath("qvl.sni"), snidata(Tinisoubor("[setup]\nuchb=1\n"))));
+        if (!pred.isEmpty())
+            QVERIFY(zapissoubor(ini, pred));
+        std::optional<QByteArray> precteny;
+        const Tinisoubor s = nactinastaveni(slozka.path(), nullptr, &precteny);
+        if (!po.isEmpty())
+            QVERIFY(zapissoubor(ini, po));
+        ulozinastaveni(slozka.path(), s, precteny);
+        QCOMPARE(QFile::exists(ini), !smazan);
+        if (!smazan)
+            QCOMPARE(obsahsouboru(ini), po);
+        QCOMPARE(ulozene(slozka.path()).text(), s.text());
+    }
+
+    // The README's recipe on an installation that has run before: a first run writes "qvl.sni" (with user
+    // management switched off on the tab), then an administrator places "qvl.ini" with the language and
+    // the update server. The next start runs in English with that server and keeps what the plain file
+    // does not name; its exit ciphers it all into "qvl.sni" and removes "qvl.ini", and the run after that
+    // is still English.
+    void inipoprvnimbehu() {
+        Okno::Volby volby;
+        volby.slozka = [](const QString& slozka) {
+            return QDir(slozka).mkpath("lng") &&
+                   QFile::copy(anglictina, QDir(slozka).filePath("lng/english.lng"));
+        };
+        Okno okno("SQLite", "nastaveni", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        const QString slozka = okno.slozka();
+        QCOMPARE(m_dm.jazyk(), QString(Tdm::designJazyk));
+        QVERIFY(uchb(okno.okno())->isChecked());
+        uchb(okno.okno())->click();
+        okno->close();
+        okno.zavri();
+        QCOMPARE(ulozene(slozka).ctitext("setup", "uchb"), QString("0"));
+
+        const QString server = QStringLiteral("http://127.0.0.1:9/qvl");
+        const QByteArray ini = "[setup]\r\njazyk=english.lng\r\nupdateserver=" + server.toUtf8() + "\r\n";
+        QVERIFY(zapissoubor(QDir(slozka).filePath("qvl.ini"), ini));
+        auto druhe = testfixture::dalsibeh(slozka);
+        QVERIFY(druhe);
+        QCOMPARE(m_dm.jazyk(), QString("English"));
+        QCOMPARE(message(44), QString("wrong password or PIN"));
+        QVERIFY(nastaveni());
+        QCOMPARE(nastaveni()->ctitext("setup", "updateserver"), server);
+        QVERIFY(!uchb(druhe.get())->isChecked());
+        QVERIFY(!spravauzivatelu());
+        druhe->close();
+        druhe.reset();
+        QVERIFY(!QFile::exists(QDir(slozka).filePath("qvl.ini")));
+        const Tinisoubor po = ulozene(slozka);
+        QCOMPARE(po.ctitext("setup", "jazyk"), QString("english.lng"));
+        QCOMPARE(po.ctitext("setup", "updateserver"), server);
+        QCOMPARE(po.ctitext("setup", "uchb"), QString("0"));
+
+        m_dm.nastavDesignJazyk();
+        auto treti = testfixture::dalsibeh(slozka);
+        QVERIFY(treti);
+        QCOMPARE(m_dm.jazyk(), QString("English"));
+        QCOMPARE(nastaveni()->ctitext("setup", "updateserver"), server);
+        treti.reset();
+    }
+
+    // A plain file placed while the program runs is not deleted unread at its exit: the next start applies
+    // it, and that start's exit removes it.
+    void inibehemchodu() {
+        Okno okno("SQLite", "nastaveni");
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        const QString slozka = okno.slozka();
+        const QString ini = QDir(slozka).filePath("qvl.ini");
+        QVERIFY(zapissoubor(ini, "[setup]\nuchb=0\n"));
+        okno->close();
+        okno.zavri();
+        QVERIFY(QFile::exists(ini));
+        QCOMPARE(ulozene(slozka).ctitext("setup", "uchb"), QString("1"));
+
+        auto druhe = testfixture::dalsibeh(slozka);
+        QVERIFY(druhe);
+        QVERIFY(!uchb(druhe.get())->isChecked());
+        druhe->close();
+        druhe.reset();
+        QVERIFY(!QFile::exists(ini));
+        QCOMPARE(ulozene(slozka).ctitext("setup", "uchb"), QString("0"));
+    }
+
+    // qvlctl reads a folder's settings with the same precedence, and only reads them: with users in the
+    // registry, whether it asks --user for a PIN follows uchb as the plain file overrides it, and both files
+    // stay as they were.
+    void qvlctlprednost_data() {
+        QTest::addColumn<QByteArray>("sni"); // INI text to cipher; empty for no file
+        QTest::addColumn<QByteArray>("ini"); // empty for no file
+        QTest::addColumn<int>("kod");
+        QTest::newRow("plain file turns the login off")
+            << QByteArray("[setup]\nuchb=1\n") << QByteArray("[setup]\nuchb=0\n") << 0;
+        QTest::newRow("plain file turns the login on")
+            << QByteArray("[setup]\nuchb=0\n") << QByteArray("[setup]\nuchb=1\n") << 3;
+        QTest::newRow("plain file names other keys")
+            << QByteArray("[setup]\nuchb=0\n") << QByteArray("[setup]\njazyk=english.lng\n") << 0;
+        QTest::newRow("ciphered file alone") << QByteArray("[setup]\nuchb=1\n") << QByteArray() << 3;
+        QTest::newRow("plain file alone") << QByteArray() << QByteArray("[setup]\nuchb=0\n") << 0;
+    }
+    void qvlctlprednost() {
+        QFETCH(QByteArray, sni);
+        QFETCH(QByteArray, ini);
+        QFETCH(int, kod);
+        const QString qvlctl = QStringLiteral(QVLCTL_PROGRAM);
+        QTemporaryDir slozka;
+        {
+            Connection1 c;
+            c.open(testfixture::sqliteConnectionString(slozka.path()));
+            try {
+                vytvordb(c, "qvl", slozka.path());
+            } catch (const Chyba& e) {
+                QFAIL(qPrintable(e.zprava()));
+            }
+            QSqlQuery q(c.db());
+            QVERIFY(q.prepare("insert into uzivatele(jmeno,pin,typ) values(:pjmeno,:ppin,:ptyp)"));
+            q.bindValue(":pjmeno", "Jana");
+            q.bindValue(":ppin", ulozenypin("1234"));
+            q.bindValue(":ptyp", "user");
+            QVERIFY(q.exec());
+        }
+        const QString cestasni = slozka.filePath("qvl.sni");
+        const QString cestaini = slozka.filePath("qvl.ini");
+        const QByteArray sifrovane =
+            sni.isEmpty() ? QByteArray() : snidata(Tinisoubor(QString::fromUtf8(sni)));
+        if (!sni.isEmpty())
+            QVERIFY(zapissoubor(cestasni, sifrovane));
+        if (!ini.isEmpty())
+            QVERIFY(zapissoubor(cestaini, ini));
+
+        QProcess p;
+        p.start(qvlctl, {"--folder", slozka.path(), "--user", "Jana", "find", "x"});
+        QVERIFY(p.waitForStarted());
+        p.closeWriteChannel(); // no PIN on standard input
+        QVERIFY(p.waitForFinished(60000));
+        const QString chyby = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == kod, qPrintable(QString::number(p.exitCode()) + ": " + chyby));
+        if (kod != 0)
+            QVERIFY2(chyby.contains("No PIN was given."), qPrintable(chyby));
+        QCOMPARE(QFile::exists(cestasni), !sni.isEmpty());
+        QCOMPARE(QFile::exists(cestaini), !ini.isEmpty());
+        if (!sni.isEmpty())
+            QCOMPARE(obsahsouboru(cestasni), sifrovane);
+        if (!ini.isEmpty())
+            QCOMPARE(obsahsouboru(cestaini), ini);
     }
 
     // Values the system does not use are carried from "qvl.ini" into "qvl.sni", in their order.
@@ -317,7 +539,11 @@ private Q_SLOTS:
         QTest::newRow("noise sni") << QByteArray("\x01\x02 noise") << QByteArray() << "qvl.sni"
                                    << "";
         QTest::newRow("empty sni") << QByteArray("-") << QByteArray("[setup]\nuchb=0\n") << "qvl.sni"
-                                   << "";
+                                   << "0";
+        QTest::newRow("sni and an ini over 1 MiB") << sni << velky << ""
+                                                   << "0";
+        QTest::newRow("noise sni and an ini over 1 MiB") << QByteArray("\x01\x02 noise") << velky << "qvl.sni"
+                                                         << "";
         QTest::newRow("sni over 1 MiB")
             << snidata(Tinisoubor(QString::fromLatin1(velky))) << QByteArray() << "qvl.sni"
             << "";

@@ -7,6 +7,7 @@
 #include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "store/pridavani.h"
+#include "store/uloziste.h"
 #include "store/velikost.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
@@ -487,6 +488,104 @@ private Q_SLOTS:
         QCOMPARE(radky(o.c()).size(), zbyva * 2);
         QVERIFY(o.grid("souborygrid")->isEnabled());
         QVERIFY(o->status().isEmpty());
+    }
+
+    // A file cut short or extended while it is read is not stored, by the store's add that the window's
+    // dialog and drop both run: the file is named with message 98, its row and chunks go back with the
+    // transaction, the file before it stays, the batch stops there, and the folder keeps the size of what
+    // is stored. The file is changed for real, on disk, from the progress of its own read, once its first
+    // chunk is in.
+    void zmenaBehemCteni_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<qint64>("nanovo");
+        QTest::addColumn<qint64>("precteno");
+        for (const char* s : {"SQLite", "PostgreSQL"}) {
+            // The file has 3 MiB and 5 bytes; -1 appends 10 bytes instead of cutting.
+            // clang-format off
+            QTest::addRow("%s: zkrácen uvnitř dílu", s)  << s << qint64(1572864) << qint64(1572864);
+            QTest::addRow("%s: zkrácen na konec dílu", s) << s << qint64(2097152) << qint64(2097152);
+            QTest::addRow("%s: zkrácen na nic", s)        << s << qint64(0)       << qint64(1048576);
+            QTest::addRow("%s: o bajt kratší", s)         << s << qint64(3145732) << qint64(3145732);
+            QTest::addRow("%s: prodloužen", s)            << s << qint64(-1)      << qint64(3145743);
+            // clang-format on
+        }
+    }
+    void zmenaBehemCteni() {
+        QFETCH(qint64, nanovo);
+        QFETCH(qint64, precteno);
+        PROSTREDI(o);
+        Vstupy v;
+        const qint64 idslozky = novaslozka(o, "Smlouvy", "drwxrwx---");
+        QVERIFY(idslozky > 0);
+        const QStringList cesty =
+            v.soubory({{"a.txt", 2000}, {"velký.bin", 3 * 1024 * 1024 + 5}, {"c.txt", 30}});
+        QCOMPARE(cesty.size(), 3);
+
+        QString aktualni;
+        bool zmeneno = false;
+        QString chyba;
+        try {
+            o.uloziste().pridejsoubory(
+                idslozky, cesty, QStringLiteral("Šárka"), QStringLiteral("-rwxrwx---"),
+                [&](const QString& cesta) { aktualni = cesta; },
+                [&](qint64 hotovo, qint64) {
+                    if (zmeneno || aktualni != cesty[1] || hotovo < 2000 + 1024 * 1024)
+                        return;
+                    zmeneno = true;
+                    QFile f(cesty[1]);
+                    if (nanovo >= 0) {
+                        QVERIFY(f.resize(nanovo));
+                    } else {
+                        QVERIFY(f.open(QIODevice::Append));
+                        QCOMPARE(f.write("0123456789"), qint64(10));
+                    }
+                });
+        } catch (const Chybasouboru& e) {
+            chyba = e.zprava();
+            QCOMPARE(e.cesta(), cesty[1]);
+            QVERIFY(e.zmenen());
+        }
+        QVERIFY(zmeneno);
+        QCOMPARE(chyba,
+                 QStringLiteral("Soubor %1 se během čtení změnil: při otevření měl 3145733 bajtů, přečteno "
+                                "bylo %2. Soubor nebyl uložen.")
+                     .arg(cesty[1])
+                     .arg(precteno));
+
+        const QList<Radek> r = radky(o.c());
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].nazevsouboru, QString("a.txt"));
+        QCOMPARE(obsah(o.c(), r[0].id), v.obsah("a.txt"));
+        QSqlQuery q(o.c().db());
+        QVERIFY(q.exec("select count(*) from soubory_obsah where idsouboru not in (select id from soubory)"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QCOMPARE(velikostslozky(o.c(), idslozky).toDouble(), 0.0);
+        QVERIFY(!velikostslozky(o.c(), idslozky).isNull());
+    }
+
+    // A file the system gives as 0 bytes and then reads longer, dropped on the window: the store refuses
+    // it as above, and the window shows the message in its error box; nothing is stored.
+    void zmenaBehemCteniOkno_data() {
+        stroje();
+    }
+    void zmenaBehemCteniOkno() {
+        PROSTREDI(o);
+        QVERIFY(QFileInfo(QStringLiteral("/proc/self/status")).isFile());
+        QTemporaryDir slozka;
+        const QString odkaz = slozka.filePath(QStringLiteral("stav"));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/status"), odkaz));
+        QVERIFY(novaslozka(o, "Smlouvy", "drwxrwx---") > 0);
+        QVERIFY(pust(o.grid("souborygrid"), urls({odkaz}), Qt::CopyAction));
+        QCOMPARE(chyby().size(), 1);
+        const QString text = chyby().first().text;
+        const QString zacatek =
+            QStringLiteral("Soubor %1 se během čtení změnil: při otevření měl 0 bajtů, přečteno bylo ")
+                .arg(odkaz);
+        QVERIFY2(text.startsWith(zacatek) && text.endsWith(QStringLiteral(". Soubor nebyl uložen.")),
+                 qPrintable(text));
+        QCOMPARE(radky(o.c()).size(), 0);
+        QVERIFY(o.grid("souborygrid")->isEnabled());
     }
 
     // A real file of 87 bytes is 0.0849609375 kB: 0.0850 to four places, so 0.09 is stored, whichever way

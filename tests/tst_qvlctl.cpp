@@ -21,7 +21,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -90,6 +95,40 @@ QByteArray shaulozeneho(Connection1& spojeni, qint64 id) {
     return QCryptographicHash::hash(b.data(), QCryptographicHash::Sha256).toHex();
 }
 
+// Makes the entry jmeno (the system's bytes) of the kind druh in the folder slozka: a file, a folder with a
+// file in it, a FIFO, a socket, or a symbolic link that leads nowhere, to a folder, or to a device.
+bool vytvor(const QString& slozka, const QByteArray& jmeno, const QString& druh) {
+    const QByteArray cesta = QFile::encodeName(slozka) + '/' + jmeno;
+    auto soubor = [](const QByteArray& c, const QByteArray& obsah) {
+        const int fd = ::open(c.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool ok = fd >= 0 && ::write(fd, obsah.constData(), size_t(obsah.size())) == obsah.size();
+        return ::close(fd) == 0 && ok;
+    };
+    if (druh == QLatin1String("file"))
+        return soubor(cesta, "divný");
+    if (druh == QLatin1String("folder"))
+        return ::mkdir(cesta.constData(), 0755) == 0 && soubor(cesta + "/v.txt", "uvnitř");
+    if (druh == QLatin1String("FIFO"))
+        return ::mkfifo(cesta.constData(), 0600) == 0;
+    if (druh == QLatin1String("socket")) {
+        sockaddr_un adresa{};
+        adresa.sun_family = AF_UNIX;
+        if (size_t(cesta.size()) >= sizeof adresa.sun_path)
+            return false;
+        qstrcpy(adresa.sun_path, cesta.constData());
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&adresa), sizeof adresa) == 0;
+        ::close(s);
+        return ok;
+    }
+    QByteArray cil = "/dev/null";
+    if (druh == QLatin1String("link to nowhere"))
+        cil = QFile::encodeName(slozka) + "/nic";
+    else if (druh == QLatin1String("link to a folder"))
+        cil = QFile::encodeName(QFileInfo(slozka).absolutePath());
+    return ::symlink(cil.constData(), cesta.constData()) == 0;
+}
+
 QStringList radky(const QString& text) {
     QStringList r = text.split(u'\n', Qt::SkipEmptyParts);
     r.sort();
@@ -106,17 +145,29 @@ private Q_SLOTS:
 
     void importStromu_data() { testfixture::stroje(); }
     void importStromu();
+    void importZmenenehoSouboru_data();
+    void importZmenenehoSouboru();
+    void importNazvuAPolozek_data();
+    void importNazvuAPolozek();
     void exportSCasy_data() { testfixture::stroje(); }
     void exportSCasy();
+    void exportOdkazy_data();
+    void exportOdkazy();
+    void exportPoskozeneho_data();
+    void exportPoskozeneho();
     void hledani_data();
     void hledani();
     void kontrola_data();
     void kontrola();
     void kopieMeziStroji();
+    void kopieDoCiziDatabaze_data();
+    void kopieDoCiziDatabaze();
     void uzivatelSPinem_data();
     void uzivatelSPinem();
     void navratoveKody_data();
     void navratoveKody();
+    void spojeniMimoPrikazovouRadku_data();
+    void spojeniMimoPrikazovouRadku();
     void ridiciZnaky_data();
     void ridiciZnaky();
 
@@ -298,6 +349,156 @@ void TestQvlctl::importStromu() {
     QCOMPARE(shaulozeneho(*c, 6), shasouboru(strom + "/a.txt"));
 }
 
+void TestQvlctl::importZmenenehoSouboru_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("zdroj");
+    QTest::addColumn<QString>("zmena");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // clang-format off
+        radek("grows while read")   << "/proc/self/status"             << "(0 bytes when it was opened, ";
+        radek("shrinks while read") << "/sys/devices/system/cpu/online" << "(4096 bytes when it was opened, ";
+        // clang-format on
+    }
+}
+
+// A file whose length, as read, is not the size it had when it was opened is not stored: its start as it
+// was and its end as it became never existed together. The system's own files show it every time (one
+// that says 0 bytes and gives more, one that says 4096 and gives a few), as a file truncated or extended
+// during the read would. The file is named, the others are stored, the summary counts what was stored,
+// the exit status is 3, and verify finds the registry whole.
+void TestQvlctl::importZmenenehoSouboru() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, zdroj);
+    QFETCH(QString, zmena);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    QVERIFY2(QFileInfo(zdroj).isFile(), qPrintable(zdroj));
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QVERIFY(zapis(strom + "/c.txt", "nazdar"));
+    QVERIFY(QFile::link(zdroj, strom + "/b"));
+
+    const Beh b = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(b.kod, 3);
+    QVERIFY2(
+        b.err.contains(strom + QStringLiteral("/b: the file changed its size while it was read ") + zmena),
+        qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("2 file(s) stored (10 bytes), 0 already there, in 1 folder(s); 1 "
+                                           "file(s) not stored.")),
+             qPrintable(b.err));
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QCOMPARE(seznam(*c, "select nazevsouboru,velikost from soubory order by id"),
+             QStringList({"a.txt|0.00", "c.txt|0.01"}));
+    QCOMPARE(hodnota(*c, "select count(*) from soubory_obsah where idsouboru not in (select id from soubory)")
+                 .toInt(),
+             0);
+    QCOMPARE(shaulozeneho(*c, hodnota(*c, "select id from soubory where nazevsouboru='c.txt'").toLongLong()),
+             shasouboru(strom + "/c.txt"));
+    const Beh kontrola = spust(r + QStringList{QStringLiteral("verify")});
+    QCOMPARE(kontrola.kod, 0);
+    QVERIFY2(kontrola.err.contains(QStringLiteral("2 file(s) checked, 0 damaged.")),
+             qPrintable(kontrola.err));
+}
+
+void TestQvlctl::importNazvuAPolozek_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QByteArray>("jmeno");
+    QTest::addColumn<QString>("druh");
+    QTest::addColumn<QStringList>("ulozene");
+    QTest::addColumn<QString>("zprava");
+    QTest::addColumn<QString>("souhrn");
+    const QString ok = QStringLiteral("strom|ok.txt");
+    const QString dva = QStringLiteral("2 file(s) stored (8 bytes), 0 already there, in 1 folder(s).");
+    const QString vynechano = QStringLiteral(
+        "1 file(s) stored (2 bytes), 0 already there, in 1 folder(s); 1 other entries skipped.");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // clang-format off
+        radek("Latin-1 bytes")        << QByteArray("bad\xff\xfename.txt") << "file"
+            << QStringList{"strom|bad˙ţname.txt", ok}
+            << "/strom/bad\\xff\\xfename.txt: the name is not UTF-8; stored as \"bad˙ţname.txt\" (read as ISO-8859-2)." << dva;
+        radek("ISO-8859-2 Czech")     << QByteArray("\xb9koda \xe8\xe1st.txt") << "file"
+            << QStringList{ok, "strom|škoda část.txt"}
+            << "/strom/\\xb9koda \\xe8\\xe1st.txt: the name is not UTF-8; stored as \"škoda část.txt\" (read as ISO-8859-2)." << dva;
+        radek("Windows-1250 Czech")   << QByteArray("P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd k\xf9\xf2.txt") << "file"
+            << QStringList{"strom|Příliš žluťoučký kůň.txt", ok}
+            << "/strom/P\\xf8\\xedli\\x9a \\x9elu\\x9dou\\xe8k\\xfd k\\xf9\\xf2.txt: the name is not UTF-8; stored as "
+               "\"Příliš žluťoučký kůň.txt\" (read as Windows-1250)." << dva;
+        radek("UTF-8 with a bad byte") << QByteArray("P\xc5\x99\xedli\xc5\xa1.txt") << "file"
+            << QStringList{"strom|Př\uFFFDliš.txt", ok}
+            << "/strom/Př\\xedliš.txt: the name is not UTF-8; stored as \"Př\uFFFDliš.txt\" (read as UTF-8, 1 invalid byte(s) "
+               "replaced by U+FFFD)." << dva;
+        radek("folder in Windows-1250") << QByteArray("slo\x9eka") << "folder"
+            << QStringList{"strom/složka|v.txt", ok}
+            << "/strom/slo\\x9eka: the name is not UTF-8; stored as \"složka\" (read as Windows-1250)."
+            << "2 file(s) stored (9 bytes), 0 already there, in 2 folder(s).";
+        radek("FIFO")                 << QByteArray("fronta") << "FIFO" << QStringList{ok}
+            << "/strom/fronta: a FIFO (named pipe), not a file; skipped." << vynechano;
+        radek("socket")               << QByteArray("zasuvka") << "socket" << QStringList{ok}
+            << "/strom/zasuvka: a socket, not a file; skipped." << vynechano;
+        radek("dangling link")        << QByteArray("nikam") << "link to nowhere" << QStringList{ok}
+            << "/strom/nikam: a symbolic link that leads nowhere (No such file or directory); skipped." << vynechano;
+        radek("link to a folder")     << QByteArray("odkaz") << "link to a folder" << QStringList{ok}
+            << "/strom/odkaz: a symbolic link to a folder, not followed; skipped." << vynechano;
+        radek("link to a device")     << QByteArray("nula") << "link to a device" << QStringList{ok}
+            << "/strom/nula: a symbolic link to a character device, not a file; skipped." << vynechano;
+        // clang-format on
+    }
+}
+
+// Every entry of the tree is stored or told. A name that is no UTF-8 (from an old Czech archive) is found,
+// opened, stored as it is read and said so, with its bytes written out; a folder of such a name keeps its
+// files. FIFOs, sockets and links that lead nowhere, to folders or to devices are named as skipped. A run
+// again finds what the first stored.
+void TestQvlctl::importNazvuAPolozek() {
+    QFETCH(QString, stroj);
+    QFETCH(QByteArray, jmeno);
+    QFETCH(QString, druh);
+    QFETCH(QStringList, ulozene);
+    QFETCH(QString, zprava);
+    QFETCH(QString, souhrn);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/ok.txt", "ok"));
+    QVERIFY(vytvor(strom, jmeno, druh));
+
+    const Beh b = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(b.kod, 0);
+    QVERIFY2(b.err.contains(strom.section(u'/', 0, -2) + zprava), qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("import: ") + souhrn), qPrintable(b.err));
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QStringList vdatabazi =
+        seznam(*c, "select s.nazev,f.nazevsouboru from soubory f join slozky s on s.id=f.idslozky");
+    vdatabazi.sort();
+    QCOMPARE(vdatabazi, ulozene);
+    for (const QString& radek : ulozene) {
+        const QString nazev = radek.section(u'|', 1);
+        const qint64 id =
+            hodnota(*c, QStringLiteral("select id from soubory where nazevsouboru='%1'").arg(nazev))
+                .toLongLong();
+        const QByteArray obsah = nazev == QLatin1String("ok.txt")  ? "ok"
+                                 : nazev == QLatin1String("v.txt") ? "uvnitř"
+                                                                   : "divný";
+        QCOMPARE(shaulozeneho(*c, id), QCryptographicHash::hash(obsah, QCryptographicHash::Sha256).toHex());
+    }
+
+    const Beh znovu = spust(r + QStringList{QStringLiteral("import"), strom});
+    QCOMPARE(znovu.kod, 0);
+    QVERIFY2(znovu.err.contains(
+                 QStringLiteral("import: 0 file(s) stored (0 bytes), %1 already there").arg(ulozene.size())),
+             qPrintable(znovu.err));
+}
+
 // Every file of the folder comes out byte for byte under its safe name, a second file of one name with
 // " (2)" before its extension, a name with a path in it inside the folder all the same, and each with the
 // time it was changed, or stored when it never was.
@@ -328,6 +529,9 @@ void TestQvlctl::exportSCasy() {
     QVERIFY(nahrano1.isValid());
 
     const QString ven = m_tmp->filePath(QStringLiteral("ven/cil"));
+    // A file of one's own that the export replaces keeps its permissions.
+    QVERIFY(zapis(ven + "/a.txt", "starý"));
+    QVERIFY(QFile::setPermissions(ven + "/a.txt", QFile::ReadOwner | QFile::WriteOwner));
     const Beh b = spust(r + QStringList{QStringLiteral("export"), QStringLiteral("vyvoz"), ven});
     QCOMPARE(b.kod, 0);
     QCOMPARE(b.out, QString());
@@ -347,6 +551,135 @@ void TestQvlctl::exportSCasy() {
              zmeneno.toMSecsSinceEpoch());
     QCOMPARE(QFileInfo(cil.filePath("a.txt")).lastModified().toMSecsSinceEpoch(),
              nahrano1.toMSecsSinceEpoch());
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(cil.filePath("a.txt")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+}
+
+void TestQvlctl::exportOdkazy_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("druh");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")})
+        for (const char* druh : {"link to a file elsewhere", "dangling link", "link to a folder elsewhere",
+                                 "hard link to a file elsewhere", "the folder is a link"})
+            QTest::addRow("%s %s", qPrintable(stroj), druh) << stroj << QString::fromLatin1(druh);
+}
+
+// Whatever stands in the export folder under a file's name is replaced itself, never written through: a
+// file elsewhere that a link or a second name leads to keeps its content and time, a dangling link creates
+// nothing where it points. An export folder that is itself a link is refused.
+void TestQvlctl::exportOdkazy() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, druh);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/a.txt", "z registru"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+
+    const QString venku = m_tmp->filePath(QStringLiteral("venku"));
+    const QString obet = venku + QStringLiteral("/obet.txt");
+    QVERIFY(zapis(obet, "cizí"));
+    const QDateTime stary(QDate(2001, 2, 3), QTime(4, 5, 6));
+    {
+        QFile f(obet);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(stary, QFileDevice::FileModificationTime));
+    }
+    QString ven = m_tmp->filePath(QStringLiteral("ven"));
+    QVERIFY(QDir().mkpath(ven));
+    const QString jmeno = ven + QStringLiteral("/a.txt");
+    if (druh == QLatin1String("link to a file elsewhere"))
+        QVERIFY(QFile::link(obet, jmeno));
+    else if (druh == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(venku + QStringLiteral("/novy.txt"), jmeno));
+    else if (druh == QLatin1String("link to a folder elsewhere"))
+        QVERIFY(QFile::link(venku, jmeno));
+    else if (druh == QLatin1String("hard link to a file elsewhere"))
+        QCOMPARE(::link(QFile::encodeName(obet).constData(), QFile::encodeName(jmeno).constData()), 0);
+    else {
+        ven = m_tmp->filePath(QStringLiteral("odkaz"));
+        QVERIFY(QFile::link(venku, ven));
+    }
+
+    const Beh b = spust(r + QStringList{QStringLiteral("export"), QStringLiteral("strom"), ven});
+    QCOMPARE(precti(obet), QByteArray("cizí"));
+    QCOMPARE(QFileInfo(obet).lastModified(), stary);
+    QCOMPARE(QDir(venku).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"obet.txt"});
+    if (druh == QLatin1String("the folder is a link")) {
+        QCOMPARE(b.kod, 3);
+        QVERIFY2(b.err.contains(ven + QStringLiteral(" is a symbolic link")), qPrintable(b.err));
+        return;
+    }
+    QCOMPARE(b.kod, 0);
+    QVERIFY2(b.err.contains(QStringLiteral("1 file(s) (10 bytes) of \"strom\" written")), qPrintable(b.err));
+    const QFileInfo vyvezeny(jmeno);
+    QVERIFY(!vyvezeny.isSymLink());
+    QVERIFY(vyvezeny.isFile());
+    QCOMPARE(precti(jmeno), QByteArray("z registru"));
+    QCOMPARE(QDir(ven).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"a.txt"});
+}
+
+void TestQvlctl::exportPoskozeneho_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<int>("poradi");
+    QTest::addColumn<bool>("predtim");
+    QTest::addColumn<QString>("vada");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj;
+        };
+        // A file of 3 MiB and 100 bytes: chunks 0 to 2 of 1 MiB, chunk 3 of 100 bytes.
+        // clang-format off
+        radek("first chunk, new name")      << 0 << false << "stored 3072.10 kB, content 2048.10 kB (2097252 bytes)";
+        radek("middle chunk, name in use")  << 1 << true  << "stored 3072.10 kB, content 2048.10 kB (2097252 bytes)";
+        radek("last chunk, new name")       << 3 << false << "stored 3072.10 kB, content 3072.00 kB (3145728 bytes)";
+        // clang-format on
+    }
+}
+
+// A content that lost a chunk is not written as if it were the file: no file of that name appears (one
+// already there stays as it was), the other files are written, and the exit status is 1 as verify's.
+void TestQvlctl::exportPoskozeneho() {
+    QFETCH(QString, stroj);
+    QFETCH(int, poradi);
+    QFETCH(bool, predtim);
+    QFETCH(QString, vada);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("kontrola"));
+    QVERIFY(zapis(strom + "/malý.txt", "celý"));
+    QVERIFY(zapisvelky(strom + "/velký.bin", 3 * 1024 * 1024 + 100));
+    QVERIFY(zapis(strom + "/z.txt", "také"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QVERIFY(proved(*c, "delete from soubory_obsah where idsouboru=2 and poradi=?", {poradi}));
+
+    const QString ven = m_tmp->filePath(QStringLiteral("ven"));
+    if (predtim)
+        QVERIFY(zapis(ven + "/velký.bin", "starý"));
+    const Beh b = spust(r + QStringList{QStringLiteral("export"), QStringLiteral("kontrola"), ven});
+    QCOMPARE(b.kod, 1);
+    QCOMPARE(b.out, QString());
+    QVERIFY2(b.err.contains(QStringLiteral("kontrola/velký.bin (id 2): the stored content is damaged, ") +
+                            vada + QStringLiteral("; velký.bin was not written.")),
+             qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("export: 2 file(s) (10 bytes) of \"kontrola\" written to ")),
+             qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("; 1 damaged content(s) not written.")), qPrintable(b.err));
+    const QStringList ocekavane =
+        predtim ? QStringList{"malý.txt", "velký.bin", "z.txt"} : QStringList{"malý.txt", "z.txt"};
+    QCOMPARE(QDir(ven).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Name),
+             ocekavane);
+    if (predtim)
+        QCOMPARE(precti(ven + "/velký.bin"), QByteArray("starý"));
+    QCOMPARE(precti(ven + "/malý.txt"), QByteArray("celý"));
+    QCOMPARE(precti(ven + "/z.txt"), QByteArray("také"));
 }
 
 void TestQvlctl::hledani_data() {
@@ -532,6 +865,87 @@ void TestQvlctl::kopieMeziStroji() {
     }
 }
 
+void TestQvlctl::kopieDoCiziDatabaze_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("cil");
+    QTest::addColumn<QString>("zprava");
+    QTest::addColumn<QStringList>("tabulky");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj << QString::fromUtf8(nazev);
+        };
+        // clang-format off
+        radek("another program's tables") << "its tables slozky, soubory, uzivatele are missing"
+                                          << QStringList{"zakaznici"};
+        radek("slozky missing")           << "its table slozky is missing"
+                                          << QStringList{"soubory", "soubory_obsah", "uzivatele"};
+        radek("no tables")                << "it holds no tables" << QStringList{};
+        // clang-format on
+    }
+}
+
+// copy-to into an existing database that is not a registry of qvl says so, in words of its own, and leaves
+// that database as it was.
+void TestQvlctl::kopieDoCiziDatabaze() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, cil);
+    QFETCH(QString, zprava);
+    QFETCH(QStringList, tabulky);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList zdroj = registr(QStringLiteral("SQLite"));
+    const QString strom = m_tmp->filePath(QStringLiteral("kopie"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QCOMPARE(spust(zdroj + QStringList{QStringLiteral("import"), strom}).kod, 0);
+
+    // The target database, made as another program would make it.
+    QString spojeni;
+    QString nazev;
+    Connection1* c = nullptr;
+    const bool qvlctlem = cil == QLatin1String("slozky missing");
+    if (stroj == QLatin1String("PostgreSQL")) {
+        nazev = novapgdatabaze(QStringLiteral("qvlctl_cizi"));
+        Connection1* server = otevri(testfixture::pgConnectionString(), false);
+        QVERIFY(server);
+        QSqlQuery q(server->db());
+        QVERIFY2(qvlctlem || q.exec(QStringLiteral("create database \"%1\"").arg(nazev)),
+                 qPrintable(q.lastError().text()));
+        spojeni = testfixture::pgConnectionString(nazev);
+    } else {
+        const QString slozka = m_tmp->filePath(QStringLiteral("cizi"));
+        QVERIFY(QDir().mkpath(slozka));
+        if (!qvlctlem)
+            QVERIFY(zapis(slozka + QStringLiteral("/cizi.sqlite"), QByteArray()));
+        nazev = QStringLiteral("cizi");
+        spojeni = testfixture::sqliteConnectionString(slozka, nazev);
+    }
+    if (qvlctlem) {
+        QCOMPARE(spust({QStringLiteral("--connection"), spojeni, QStringLiteral("import"), strom}).kod, 0);
+        c = otevri(spojeni, stroj == QLatin1String("SQLite"));
+        QVERIFY(c);
+        QSqlQuery q(c->db());
+        QVERIFY2(q.exec("drop table slozky"), qPrintable(q.lastError().text()));
+    } else {
+        c = otevri(spojeni, stroj == QLatin1String("SQLite"));
+        QVERIFY(c);
+        QSqlQuery q(c->db());
+        if (cil == QLatin1String("another program's tables"))
+            QVERIFY2(q.exec("create table zakaznici(id integer, jmeno varchar(50))"),
+                     qPrintable(q.lastError().text()));
+    }
+
+    const Beh b = spust(zdroj + QStringList{QStringLiteral("copy-to"), spojeni});
+    QCOMPARE(b.kod, 3);
+    QCOMPARE(b.out, QString());
+    QVERIFY2(b.err.contains(QStringLiteral("The database \"%1\" on ").arg(nazev)) &&
+                 b.err.contains(QStringLiteral(" is not a qvl database: ") + zprava + u'.'),
+             qPrintable(b.err));
+    QStringList zbyle = c->db().tables(QSql::Tables);
+    zbyle.removeAll(QStringLiteral("sqlite_sequence"));
+    zbyle.sort();
+    QCOMPARE(zbyle, tabulky);
+}
+
 void TestQvlctl::uzivatelSPinem_data() {
     QTest::addColumn<QString>("stroj");
     QTest::addColumn<bool>("sprava");
@@ -640,6 +1054,146 @@ void TestQvlctl::navratoveKody() {
     QVERIFY2(b.err.startsWith(QStringLiteral("qvlctl: ")), qPrintable(b.err));
     QVERIFY2(b.err.contains(zprava), qPrintable(b.err));
     QVERIFY(!b.err.contains(u'\r'));
+}
+
+void TestQvlctl::spojeniMimoPrikazovouRadku_data() {
+    QTest::addColumn<QString>("stroj");
+    QTest::addColumn<QString>("zpusob");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("zprava");
+    QTest::addColumn<bool>("varovani");
+    const QString skupina = QStringLiteral(
+        "%F may be read or changed by other users (mode %M); a file holding a connection string must be its "
+        "owner's alone: chmod 600 %F");
+    const QString varovani =
+        QStringLiteral("warning: a connection string on the command line holds a password");
+    for (const QString& stroj : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        auto radek = [&](const char* nazev) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj << QString::fromUtf8(nazev);
+        };
+        // clang-format off
+        radek("file of mode 600")              << 0 << "2 file(s) checked, 0 damaged."              << false;
+        radek("file of mode 400")              << 0 << "2 file(s) checked, 0 damaged."              << false;
+        radek("file of mode 644")              << 3 << QString(skupina).replace("%M", "0644")      << false;
+        radek("file of mode 640")              << 3 << QString(skupina).replace("%M", "0640")      << false;
+        radek("file of mode 620")              << 3 << QString(skupina).replace("%M", "0620")      << false;
+        radek("file of two lines")             << 3 << "%F holds more than one line"                << false;
+        radek("standard input")                << 0 << "2 file(s) checked, 0 damaged."              << false;
+        radek("nothing on standard input")     << 3 << "No connection string was given on standard input." << false;
+        radek("copy-to from standard input")   << 0 << "2 file(s) (6 bytes) and 0 user(s) copied"  << false;
+        radek("copy-to with a password")       << 0 << varovani                                     << true;
+        radek("--connection with a password")  << 0 << varovani                                     << true;
+        radek("--connection with PWD")         << 0 << varovani                                     << true;
+        radek("--connection without one")      << 0 << "2 file(s) checked, 0 damaged."              << false;
+        // clang-format on
+    }
+    auto pouziti = [&](const char* nazev) -> QTestData& {
+        return QTest::addRow("%s", nazev) << QStringLiteral("SQLite") << QString::fromUtf8(nazev);
+    };
+    // clang-format off
+    pouziti("two from standard input")     << 2 << "Only one connection string can come from standard input" << false;
+    pouziti("standard input and --user")   << 2 << "--user may read a PIN from standard input, so a connection string cannot come from it too" << false;
+    pouziti("both options")                << 2 << "--connection and --connection-file exclude each other." << false;
+    // clang-format on
+}
+
+// A connection string, password and all, need never stand on the command line where every user of the
+// computer can read it while qvlctl runs: it comes from a file nobody else may read or change, or as one
+// line of standard input, for the registry and for copy-to's target alike. A file others may read is
+// refused, standard input has one reader only, and a password given on the command line is warned of
+// without being shown.
+void TestQvlctl::spojeniMimoPrikazovouRadku() {
+    QFETCH(QString, stroj);
+    QFETCH(QString, zpusob);
+    QFETCH(int, kod);
+    QFETCH(QString, zprava);
+    QFETCH(bool, varovani);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QVERIFY(zapis(strom + "/b.txt", "ba"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    const QString spojeni = stroj == QLatin1String("PostgreSQL")
+                                ? m_pg
+                                : testfixture::sqliteConnectionString(m_program, QStringLiteral("qvl"));
+    const QString heslo = QStringLiteral("TajneHeslo123");
+    const QString soubor = m_tmp->filePath(QStringLiteral("spojeni.txt"));
+    auto dosouboru = [&](const QByteArray& obsah, QFile::Permissions prava) {
+        return zapis(soubor, obsah) && QFile::setPermissions(soubor, prava);
+    };
+    QString cil;
+    if (stroj == QLatin1String("PostgreSQL")) {
+        cil = testfixture::pgConnectionString(novapgdatabaze(QStringLiteral("qvlctl_cil")));
+    } else {
+        QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("cil"))));
+        cil = testfixture::sqliteConnectionString(m_tmp->filePath(QStringLiteral("cil")),
+                                                  QStringLiteral("kopie"));
+    }
+
+    const QStringList slozka = {QStringLiteral("--folder"), m_program};
+    const QStringList verify = {QStringLiteral("verify")};
+    const QFile::Permissions vlastnik = QFile::ReadOwner | QFile::WriteOwner;
+    QStringList argumenty;
+    QByteArray vstup;
+    if (zpusob.startsWith(QLatin1String("file of"))) {
+        QFile::Permissions prava = vlastnik;
+        if (zpusob.endsWith(QLatin1String("400")))
+            prava = QFile::ReadOwner;
+        else if (zpusob.endsWith(QLatin1String("644")))
+            prava |= QFile::ReadGroup | QFile::ReadOther;
+        else if (zpusob.endsWith(QLatin1String("640")))
+            prava |= QFile::ReadGroup;
+        else if (zpusob.endsWith(QLatin1String("620")))
+            prava |= QFile::WriteGroup;
+        const QByteArray obsah = zpusob.endsWith(QLatin1String("lines"))
+                                     ? spojeni.toUtf8() + "\n" + spojeni.toUtf8() + "\n"
+                                     : "\n" + spojeni.toUtf8() + "\r\n\n";
+        QVERIFY(dosouboru(obsah, prava));
+        argumenty = slozka + QStringList{QStringLiteral("--connection-file"), soubor} + verify;
+    } else if (zpusob == QLatin1String("standard input") ||
+               zpusob == QLatin1String("nothing on standard input")) {
+        argumenty = slozka + QStringList{QStringLiteral("--connection"), QStringLiteral("-")} + verify;
+        if (zpusob == QLatin1String("standard input"))
+            vstup = spojeni.toUtf8() + '\n';
+    } else if (zpusob == QLatin1String("copy-to from standard input")) {
+        argumenty = r + QStringList{QStringLiteral("copy-to"), QStringLiteral("-")};
+        vstup = cil.toUtf8() + '\n';
+    } else if (zpusob == QLatin1String("copy-to with a password")) {
+        argumenty = r + QStringList{QStringLiteral("copy-to"), cil + QStringLiteral(";Password=") + heslo};
+    } else if (zpusob == QLatin1String("--connection with a password") ||
+               zpusob == QLatin1String("--connection with PWD")) {
+        const QString klic =
+            zpusob.endsWith(QLatin1String("PWD")) ? QStringLiteral(";PWD=") : QStringLiteral(";Password=");
+        argumenty = slozka + QStringList{QStringLiteral("--connection"), spojeni + klic + heslo} + verify;
+    } else if (zpusob == QLatin1String("--connection without one")) {
+        argumenty = slozka + QStringList{QStringLiteral("--connection"), spojeni} + verify;
+    } else if (zpusob == QLatin1String("two from standard input")) {
+        argumenty = slozka + QStringList{QStringLiteral("--connection"), QStringLiteral("-"),
+                                         QStringLiteral("copy-to"), QStringLiteral("-")};
+    } else if (zpusob == QLatin1String("standard input and --user")) {
+        argumenty = slozka + QStringList{QStringLiteral("--user"), QStringLiteral("Jana"),
+                                         QStringLiteral("copy-to"), QStringLiteral("-")};
+    } else {
+        QVERIFY(dosouboru(spojeni.toUtf8(), vlastnik));
+        argumenty = slozka +
+                    QStringList{QStringLiteral("--connection"), spojeni, QStringLiteral("--connection-file"),
+                                soubor} +
+                    verify;
+    }
+
+    const Beh b = spust(argumenty, vstup);
+    QCOMPARE(b.kod, kod);
+    QVERIFY2(b.err.contains(QString(zprava).replace(QLatin1String("%F"), soubor)), qPrintable(b.err));
+    QCOMPARE(b.err.contains(QLatin1String("warning:")), varovani);
+    QVERIFY(!b.err.contains(heslo));
+    QVERIFY(!b.err.contains(QLatin1String("Password=")));
+    if (kod == 0 && zpusob.startsWith(QLatin1String("copy-to"))) {
+        Connection1* c = otevri(cil, stroj == QLatin1String("SQLite"));
+        QVERIFY(c);
+        QCOMPARE(hodnota(*c, "select count(*) from soubory").toInt(), 2);
+    }
 }
 
 void TestQvlctl::ridiciZnaky_data() {

@@ -1,3 +1,4 @@
+#include "db/initstring.h"
 #include "db/spojenisoubory.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
@@ -317,6 +318,89 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, ocekavane);
         QCOMPARE(bezkoncuradku(text), ocekavane);
+    }
+
+    // A connection file's string made ready for the connection keeps every value as written, whatever the
+    // provider: a quoted password with ";" or "=" in it stays whole and never becomes other items. The empty
+    // values in quotes that the data-link editor writes for a Native Client provider read as empty.
+    void pripravKeepsValues_data() {
+        QTest::addColumn<QString>("retezec");
+        QTest::addColumn<QString>("heslo");
+        QTest::addColumn<QString>("uzivatel");
+        QTest::addColumn<QString>("server");
+        const QString zacatek = QStringLiteral("Provider=SQLNCLI11;Data Source=srv\\SQLEXPRESS;");
+        QTest::newRow("; and = in a password") << zacatek + "User ID=sa;Password=\"p;w=1\""
+                                               << "p;w=1"
+                                               << "sa"
+                                               << "srv\\SQLEXPRESS";
+        QTest::newRow("another key in a password") << zacatek + "Password=\"x;User ID=evil\";User ID=sa"
+                                                   << "x;User ID=evil"
+                                                   << "sa"
+                                                   << "srv\\SQLEXPRESS";
+        QTest::newRow("; in a password") << zacatek + "User ID=sa;Password=\"se;cret\""
+                                         << "se;cret"
+                                         << "sa"
+                                         << "srv\\SQLEXPRESS";
+        QTest::newRow("Data Source in a password")
+            << "Provider=SQLNCLI11.1;Password=\"a;Data Source=evil\";User ID=sa;Data Source=db1"
+            << "a;Data Source=evil"
+            << "sa"
+            << "db1";
+        QTest::newRow("quotes inside a password") << zacatek + "User ID=sa;Password=\"say \"\"hi\"\"\""
+                                                  << "say \"hi\""
+                                                  << "sa"
+                                                  << "srv\\SQLEXPRESS";
+        QTest::newRow("a quote in a plain password") << zacatek + "User ID=sa;Password=ab\"c"
+                                                     << "ab\"c"
+                                                     << "sa"
+                                                     << "srv\\SQLEXPRESS";
+        QTest::newRow("single quotes") << zacatek + "User ID=\"o'neil\";Password='it''s \"x\";y'"
+                                       << "it's \"x\";y"
+                                       << "o'neil"
+                                       << "srv\\SQLEXPRESS";
+        QTest::newRow("dropped text in a password") << zacatek + "User ID=sa;Password=\"a;Login Prompt=b\""
+                                                    << "a;Login Prompt=b"
+                                                    << "sa"
+                                                    << "srv\\SQLEXPRESS";
+        QTest::newRow("SQLOLEDB") << "Provider=SQLOLEDB.1;Password=\"p;w=1\";User ID=sa;Data Source=db1"
+                                  << "p;w=1"
+                                  << "sa"
+                                  << "db1";
+        QTest::newRow("data-link editor, empty values in quotes")
+            << "Provider=SQLNCLI11.1;Integrated Security=\"\";Persist Security Info=False;User ID=\"\";"
+               "Initial Catalog=qvl;Data Source=srv\\SQLEXPRESS;Initial File Name=\"\";Server SPN=\"\""
+            << ""
+            << ""
+            << "srv\\SQLEXPRESS";
+    }
+    void pripravKeepsValues() {
+        QFETCH(QString, retezec);
+        QFETCH(QString, heslo);
+        QFETCH(QString, uzivatel);
+        QFETCH(QString, server);
+        QTemporaryDir slozka;
+        QVERIFY(zapissoubor(slozka.filePath(QStringLiteral("mssqlqvl.udl")),
+                            utf16leSBom({radekOledb, radekKomentar, retezec})));
+        QVERIFY(zapissdl(slozka.path(), retezec));
+        for (const auto& [soubor, sifrovane] : {std::pair{QStringLiteral("mssqlqvl.udl"), false},
+                                                std::pair{QStringLiteral("mssqlqvl.sdl"), true}}) {
+            const QString pripraveny =
+                pripravconnectionstring(getconnectionstringfromudl(slozka.filePath(soubor), sifrovane));
+            InitString s;
+            try {
+                s = InitString::parse(pripraveny);
+            } catch (const Chyba& e) {
+                QFAIL(qPrintable(soubor + ": " + e.zprava()));
+            }
+            QCOMPARE(s.hodnota(klic::password), heslo);
+            QCOMPARE(s.hodnota(klic::userId), uzivatel);
+            QCOMPARE(s.hodnota(klic::dataSource), server);
+            QVERIFY(!s.obsahuje(u"Server SPN") && !s.obsahuje(u"Initial File Name"));
+            QVERIFY2(!s.obsahuje(u"evil") && !s.obsahuje(u"cret") && !s.obsahuje(u"w"),
+                     qPrintable(pripraveny));
+            // The string as the connection composes it back reads the same once more.
+            QCOMPARE(InitString::parse(s.compose()).hodnota(klic::password), heslo);
+        }
     }
 
     void fileNames() {

@@ -5,6 +5,7 @@
 #include "app/panely/slozkypanel.h"
 #include "app/panely/uzivatelepanel.h"
 #include "db/Connection1.h"
+#include "db/initstring.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
 #include "support/modalniodpoved.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -262,6 +264,55 @@ private Q_SLOTS:
         QCOMPARE(box.druh, Hlaseni::Druh::chyba);
         QVERIFY(!box.text.isEmpty());
         QVERIFY2(box.text.contains(vezpravE), qPrintable(box.text));
+    }
+
+    // A password read from "mssqlqvl.udl" that the connection cannot use shows in no box of the recovery,
+    // not even in part; a quoted one is kept as written in "mssqlqvl.sdl" for the next attempt.
+    void selhanespojenibezhesla_data() {
+        QTest::addColumn<QString>("retezec"); // %1 stands for a port where nothing listens
+        QTest::addColumn<QString>("heslo");   // what "mssqlqvl.sdl" holds afterwards; empty: not checked
+        QTest::newRow("Native Client, quoted")
+            << "Provider=SQLNCLI11;Data Source=127.0.0.1,%1;User ID=sa;Password=\"Qx7se;CretZ9\";"
+               "Initial Catalog=archiv"
+            << "Qx7se;CretZ9";
+        QTest::newRow("Native Client, another key quoted")
+            << "Provider=SQLNCLI11.1;Password=\"Qx7se;User ID=Evil9\";User ID=sa;Data Source=127.0.0.1,%1"
+            << "Qx7se;User ID=Evil9";
+        QTest::newRow("Native Client, not quoted")
+            << "Provider=SQLNCLI11;Data Source=127.0.0.1,%1;User ID=sa;Password=Qx7se;CretZ9"
+            << "";
+        QTest::newRow("OLE DB, quoted") << "Provider=SQLOLEDB.1;Password=\"Qx7se;CretZ9\";User ID=sa;"
+                                           "Data Source=127.0.0.1,%1"
+                                        << "Qx7se;CretZ9";
+    }
+    void selhanespojenibezhesla() {
+        QFETCH(QString, retezec);
+        QFETCH(QString, heslo);
+        quint16 port = 0;
+        {
+            QTcpServer volny;
+            QVERIFY(volny.listen(QHostAddress::LocalHost, 0));
+            port = volny.serverPort();
+        }
+        const QString zapsany = retezec.arg(port);
+        testfixture::Okno::Volby volby;
+        volby.databaze = false;
+        volby.slozka = [&zapsany](const QString& slozka) {
+            return QFile::remove(QDir(slozka).filePath("mssqlqvl.sdl")) && ::zapisudl(slozka, zapsany);
+        };
+        volby.spustit = false;
+        testfixture::Okno okno("SQLite", "start", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        ModalniOdpoved editor(ModalniOdpoved::zrus(), 60000);
+        QVERIFY(!okno->FormCreate());
+        QVERIFY2(editor.ok(), qPrintable(editor.chyba()));
+        QCOMPARE(Hlaseni::zaznamy().size(), 2);
+        for (const auto& box : Hlaseni::zaznamy())
+            for (const QString& kus :
+                 {QStringLiteral("Qx7se"), QStringLiteral("CretZ9"), QStringLiteral("Evil9")})
+                QVERIFY2(!box.text.contains(kus) && !box.caption.contains(kus), qPrintable(box.text));
+        if (!heslo.isEmpty())
+            QCOMPARE(InitString::parse(ulozeny(okno.slozka())).hodnota(klic::password), heslo);
     }
 
     // An existing database is used unchanged: without its tables the lists fail, the error is shown and

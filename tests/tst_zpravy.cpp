@@ -72,7 +72,33 @@ private Q_SLOTS:
             << 97
             << "Soubor byl mezitím v databázi odstraněn nebo nahrazen jiným, změny do něj nelze "
                "uložit. Chcete změněnou kopii uložit jinam?";
-        QTest::newRow("98 past the end") << 98 << "";
+        QTest::newRow("98")
+            << 98
+            << "Soubor %1 se během čtení změnil: při otevření měl %2 bajtů, přečteno bylo %3. Soubor nebyl "
+               "uložen.";
+        QTest::newRow("99")
+            << 99
+            << "Hodnotu položky připojovacího řetězce %1 nelze předat ovladači FreeTDS, obsahuje "
+               "„};“ nebo znak NUL.";
+        QTest::newRow("100") << 100
+                             << "Za heslem (Password) stojí položka bez „=“. Heslo se středníkem napište do "
+                                "uvozovek.";
+        QTest::newRow("101") << 101 << "Kontrola aktualizace se nezdařila: server aktualizací není dostupný.";
+        QTest::newRow("102")
+            << 102 << "Kontrola aktualizace se nezdařila: server aktualizací neodpověděl v časovém limitu.";
+        QTest::newRow("103") << 103
+                             << "Kontrola aktualizace se nezdařila: server aktualizací odpověděl chybou.";
+        QTest::newRow("104")
+            << 104 << "Kontrola aktualizace se nezdařila: odpověď serveru není podepsána klíčem výrobce.";
+        QTest::newRow("105")
+            << 105
+            << "Kontrola aktualizace se nezdařila: server nabízí starší vydání, než jaké program "
+               "už přijal.";
+        QTest::newRow("106") << 106
+                             << "Kontrola aktualizace se nezdařila: platnost odpovědi serveru vypršela.";
+        QTest::newRow("107") << 107 << "Kontrola aktualizace se nezdařila: odpověď serveru je neplatná.";
+        QTest::newRow("108") << 108 << "Kontrola aktualizace se nezdařila: %1";
+        QTest::newRow("109 past the end") << 109 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -101,7 +127,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 98);
+        QCOMPARE(Tdm::pocetZprav, 109);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -114,7 +140,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("98") << 98;
+        QTest::newRow("109") << 109;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);

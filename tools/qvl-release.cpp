@@ -7,7 +7,7 @@
 // The secret key file holds the 64-byte Ed25519 secret key as base64 on one line, readable by its owner
 // only. The release folder holds the new program under the name "qvla" and any further files; they are
 // copied to SERVER_DIR/data/qvl/, listed in the reply with their length and SHA-256, and the reply is
-// signed.
+// signed. A folder holding any of the program folder's own data files (jedatovysoubor) is refused.
 
 #include "update/novaverze.h"
 #include "util/atomickyzapis.h"
@@ -144,9 +144,14 @@ int sign(const QMap<QString, QString>& volby) {
     if (!soubory.contains(aktualizacniprogram()))
         throw Chyba(vydani + QStringLiteral(": the new program must lie there under the name ") +
                     aktualizacniprogram());
-    for (const QString& s : soubory)
+    for (const QString& s : soubory) {
         if (s.contains(u';') || s.contains(u'=') || s.contains(QLatin1String("..")))
             throw Chyba(s + QStringLiteral(": a file name of a release may not hold \";\", \"=\" or \"..\""));
+        // A release folder filled from a working installation would hand its data to every user.
+        if (jedatovysoubor(s))
+            throw Chyba(s + QStringLiteral(": the program's own data (database, settings, connection, layout "
+                                           "and sequence files) never travels in a release"));
+    }
 
     const QByteArray odpoved =
         sestavodpoved(verze, volby.value(QStringLiteral("--description")), soubory, poradi, platnost, vydani);

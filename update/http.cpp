@@ -1,6 +1,7 @@
 #include "update/http.h"
 
 #include "util/chyba.h"
+#include "util/zruseno.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -10,16 +11,6 @@
 #include <QNetworkRequest>
 #include <QThread>
 #include <QTimer>
-
-namespace {
-
-bool jeloopback(const QUrl& adresa) {
-    const QString host = adresa.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           QHostAddress(host).isLoopback();
-}
-
-} // namespace
 
 QByteArray posli(const Tpozadavek& pozadavek) {
     QNetworkAccessManager spravce;
@@ -36,11 +27,15 @@ QByteArray posli(const Tpozadavek& pozadavek) {
     QEventLoop smycka;
     QByteArray telo;
     QString chyba;
+    QString druh;
+    bool zruseno = false;
     qint64 prijato = 0;
 
-    auto prerus = [&](const QString& proc) {
-        if (chyba.isEmpty())
+    auto prerus = [&](const QString& proc, const QString& jaky = {}) {
+        if (chyba.isEmpty()) {
             chyba = proc;
+            druh = jaky;
+        }
         odpoved->abort();
     };
 
@@ -48,7 +43,7 @@ QByteArray posli(const Tpozadavek& pozadavek) {
     auto prijmi = [&](const QByteArray& kus) {
         prijato += kus.size();
         if (pozadavek.nejvic >= 0 && prijato > pozadavek.nejvic) {
-            prerus(delsi);
+            prerus(delsi, druhodpovedi);
             return;
         }
         if (!pozadavek.data) {
@@ -66,12 +61,17 @@ QByteArray posli(const Tpozadavek& pozadavek) {
     celkem.setSingleShot(true);
     QTimer hlidka;
     QObject::connect(&necinnost, &QTimer::timeout,
-                     [&] { prerus(QStringLiteral("the server stopped sending")); });
-    QObject::connect(&celkem, &QTimer::timeout, [&] { prerus(QStringLiteral("the server took too long")); });
-    // The thread may be told to stop while it waits for the server.
+                     [&] { prerus(QStringLiteral("the server stopped sending"), druhlimitu); });
+    QObject::connect(&celkem, &QTimer::timeout,
+                     [&] { prerus(QStringLiteral("the server took too long"), druhlimitu); });
+    // The thread may be told to stop while it waits for the server, and the user may stop the request.
     QObject::connect(&hlidka, &QTimer::timeout, [&] {
         if (QThread::currentThread()->isInterruptionRequested())
             prerus(QStringLiteral("the request was cancelled"));
+        if (pozadavek.zrusit && pozadavek.zrusit() && chyba.isEmpty()) {
+            zruseno = true;
+            prerus(QStringLiteral("the request was cancelled"));
+        }
     });
 
     QObject::connect(odpoved, &QNetworkReply::readyRead, [&] {
@@ -88,12 +88,12 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         // An error page is not the body asked for: it is neither kept nor measured.
         const int status = odpoved->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status != 0 && (status < 200 || status > 299)) {
-            prerus(QStringLiteral("HTTP status %1").arg(status));
+            prerus(QStringLiteral("HTTP status %1").arg(status), druhodpovedi);
             return;
         }
         const QVariant delka = odpoved->header(QNetworkRequest::ContentLengthHeader);
         if (pozadavek.nejvic >= 0 && delka.isValid() && delka.toLongLong() > pozadavek.nejvic)
-            prerus(delsi);
+            prerus(delsi, druhodpovedi);
     });
     QObject::connect(odpoved, &QNetworkReply::finished, &smycka, &QEventLoop::quit);
 
@@ -108,15 +108,27 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         prijmi(odpoved->readAll());
 
     const int status = odpoved->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (chyba.isEmpty() && status != 0 && (status < 200 || status > 299))
+    if (chyba.isEmpty() && status != 0 && (status < 200 || status > 299)) {
         chyba = QStringLiteral("HTTP status %1").arg(status);
-    if (chyba.isEmpty() && odpoved->error() != QNetworkReply::NoError)
-        chyba = odpoved->errorString();
-    if (chyba.isEmpty() && status == 0)
-        chyba = QStringLiteral("no HTTP reply");
+        druh = druhodpovedi;
+    }
+    if (chyba.isEmpty() && (odpoved->error() != QNetworkReply::NoError || status == 0)) {
+        chyba = odpoved->error() != QNetworkReply::NoError ? odpoved->errorString()
+                                                           : QStringLiteral("no HTTP reply");
+        druh = druhspojeni;
+    }
     delete odpoved;
+    if (zruseno)
+        throw Zruseno();
     if (!chyba.isEmpty())
         throw Chyba(
-            QStringLiteral("Error downloading URL: %1 (%2)").arg(pozadavek.adresa.toDisplayString(), chyba));
+            QStringLiteral("Error downloading URL: %1 (%2)").arg(pozadavek.adresa.toDisplayString(), chyba),
+            druh);
     return telo;
+}
+
+bool jeloopback(const QUrl& adresa) {
+    const QString host = adresa.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
 }

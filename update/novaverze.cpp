@@ -9,13 +9,26 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
 
 // The reply is a few hundred bytes; anything near this is not a reply of ours.
 constexpr qint64 nejdelsiodpoved = 1024 * 1024;
+
+Tselhani selhaniz(const QString& druh) {
+    static const QList<QPair<QLatin1String, Tselhani>> druhy = {
+        {druhspojeni, Tselhani::spojeni}, {druhlimitu, Tselhani::limit},  {druhodpovedi, Tselhani::odpoved},
+        {druhpodpisu, Tselhani::podpis},  {druhstarsi, Tselhani::starsi}, {druhprosle, Tselhani::prosla},
+        {druhvadne, Tselhani::vadna}};
+    for (const auto& [nazev, selhani] : druhy)
+        if (druh == nazev)
+            return selhani;
+    return Tselhani::jine;
+}
 
 QString bezlomitka(QString adresa) {
     while (adresa.endsWith(u'/'))
@@ -45,6 +58,22 @@ QString souborporadi() {
     return QStringLiteral("qvl.poradi");
 }
 
+bool jedatovysoubor(const QString& cesta) {
+    static const QStringList nazvy = {QStringLiteral("qvl.ini"),      QStringLiteral("qvl.sni"),
+                                      QStringLiteral("mssqlqvl.sdl"), QStringLiteral("mssqlqvl.udl"),
+                                      QStringLiteral("pos.ini"),      souborporadi()};
+    static const QStringList pripony = {QStringLiteral(".sqlite"), QStringLiteral(".sqlite-wal"),
+                                        QStringLiteral(".sqlite-shm"), QStringLiteral(".sqlite-journal")};
+    const QString nazev = cesta.mid(qMax(cesta.lastIndexOf(u'/'), cesta.lastIndexOf(u'\\')) + 1);
+    for (const QString& n : nazvy)
+        if (nazev.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    for (const QString& p : pripony)
+        if (nazev.endsWith(p, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 Taktualizace vychozinastaveniaktualizace(const QString& program, const QString& updateserver,
                                          const QString& updatekey) {
     Taktualizace n;
@@ -59,10 +88,7 @@ Taktualizace vychozinastaveniaktualizace(const QString& program, const QString& 
 }
 
 bool serverdostupny(const QString& server) {
-    const QString host = QUrl(server).host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback())
-        return true;
-    return jeinternet();
+    return jeloopback(QUrl(server)) || jeinternet();
 }
 
 bool nabizinovou(const Tnovaverze& newver, const QString& verzeprogramu) {
@@ -71,8 +97,12 @@ bool nabizinovou(const Tnovaverze& newver, const QString& verzeprogramu) {
 
 Tnovaverze nactinovaverzi(const Taktualizace& nastaveni) {
     Tnovaverze vysledek;
-    if (!serverdostupny(nastaveni.server))
+    if (!serverdostupny(nastaveni.server)) {
+        vysledek.popis =
+            QStringLiteral("The update server cannot be reached: there is no network connection");
+        vysledek.selhani = Tselhani::spojeni;
         return vysledek;
+    }
     try {
         const QString adresa = bezlomitka(nastaveni.server) + QStringLiteral("/data/qvl/qvla.php");
         Tpozadavek dotaz;
@@ -93,7 +123,7 @@ Tnovaverze nactinovaverzi(const Taktualizace& nastaveni) {
         const QByteArray sig = posli(podpis);
 
         if (!overpodpis(telo, sig, nastaveni.klic))
-            throw Chyba(QStringLiteral("The update reply does not carry the maker's signature"));
+            throw Chyba(QStringLiteral("The update reply does not carry the maker's signature"), druhpodpisu);
         const quint64 prijato = ctiporadi(nastaveni.programovaslozka);
         ctiodpoved(telo, prijato, QDateTime::currentDateTimeUtc().date(), vysledek);
         if (vysledek.poradi > prijato) {
@@ -106,6 +136,7 @@ Tnovaverze nactinovaverzi(const Taktualizace& nastaveni) {
         }
     } catch (const Chyba& e) {
         vysledek.popis = e.zprava();
+        vysledek.selhani = selhaniz(e.druh());
     }
     return vysledek;
 }

@@ -77,8 +77,16 @@ Thlaseni sestavhlaseni(const QString& stav, const QString& soubory, const QStrin
     return h;
 }
 
+bool hlaseniprojdeskryte(const QUrl& server) {
+    return server.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ||
+           (server.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && jeloopback(server));
+}
+
 void odeslihlaseni(const QString& stav, const QString& soubory, const QString& databaze,
                    const Taktualizace& nastaveni) {
+    // The report names the user, the computer, its address and the database: it never travels in clear.
+    if (!hlaseniprojdeskryte(QUrl(nastaveni.server)))
+        return;
     try {
         Tpozadavek post;
         post.adresa = QUrl(nastaveni.server + QStringLiteral("/data/qvl/logqvl.php"));

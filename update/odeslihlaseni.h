@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 // The usage report sent after an update run: ten name=value lines, in this order.
 struct Thlaseni {
@@ -33,7 +34,12 @@ QByteArray telohlaseni(const Thlaseni& hlaseni);
 Thlaseni sestavhlaseni(const QString& stav, const QString& soubory, const QString& databaze,
                        const Taktualizace& nastaveni);
 
-// Sends the report as a form POST to server + "/data/qvl/logqvl.php" and discards the reply. Every error,
-// the time-out included, is swallowed.
+// The report may go to the server: over https, or over http only to this computer, as it names the user,
+// the computer, its address and the database.
+bool hlaseniprojdeskryte(const QUrl& server);
+
+// Sends the report as a form POST to server + "/data/qvl/logqvl.php", the configured update server, and
+// discards the reply; to a server hlaseniprojdeskryte refuses nothing is sent. Every error, the time-out
+// included, is swallowed.
 void odeslihlaseni(const QString& stav, const QString& soubory, const QString& databaze,
                    const Taktualizace& nastaveni);

@@ -52,7 +52,8 @@ QList<Tprvek> rozeber(const QByteArray& telo) {
     if (xml.hasError())
         throw Chyba(QStringLiteral("The update reply is not well-formed XML: %1 (line %2)")
                         .arg(xml.errorString())
-                        .arg(xml.lineNumber()));
+                        .arg(xml.lineNumber()),
+                    druhvadne);
     return prvky;
 }
 
@@ -66,12 +67,13 @@ const Tprvek* prvni(const QList<Tprvek>& prvky, const QString& nazev) {
 QString textprvku(const Tprvek& p) {
     if (p.maprvky)
         throw Chyba(
-            QStringLiteral("The element %1 of the update reply holds elements instead of text").arg(p.nazev));
+            QStringLiteral("The element %1 of the update reply holds elements instead of text").arg(p.nazev),
+            druhvadne);
     return p.text;
 }
 
 [[noreturn]] void vadna(const QString& co) {
-    throw Chyba(QStringLiteral("The update reply is not valid: %1").arg(co));
+    throw Chyba(QStringLiteral("The update reply is not valid: %1").arg(co), druhvadne);
 }
 
 QList<Tsouborvydani> ctiseznam(const QList<Tprvek>& prvky) {
@@ -129,9 +131,11 @@ void ctiodpoved(const QByteArray& telo, quint64 nejnizsiporadi, const QDate& dne
         throw Chyba(
             QStringLiteral("The update reply is older (sequence %1) than one accepted before (sequence %2)")
                 .arg(cislo)
-                .arg(nejnizsiporadi));
+                .arg(nejnizsiporadi),
+            druhstarsi);
     if (den < dnes)
-        throw Chyba(QStringLiteral("The update reply expired on %1").arg(den.toString(Qt::ISODate)));
+        throw Chyba(QStringLiteral("The update reply expired on %1").arg(den.toString(Qt::ISODate)),
+                    druhprosle);
     vysledek.poradi = cislo;
     vysledek.platnost = den;
     vysledek.seznamsouboru = seznam;

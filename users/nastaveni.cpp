@@ -14,6 +14,7 @@
 namespace {
 
 std::optional<Tinisoubor> aktualni;
+std::optional<QByteArray> aktualniini;
 
 // The file's bytes, or nothing when it is missing, cannot be read or is too large for a settings file.
 std::optional<QByteArray> obsah(const QString& cesta) {
@@ -51,48 +52,71 @@ Tinisoubor zsnidat(const QByteArray& data) {
     return vysledek;
 }
 
-Tinisoubor nactinastaveni(const QString& programovaSlozka, QString* necitelny) {
+Tinisoubor nactinastaveni(const QString& programovaSlozka, QString* necitelny,
+                          std::optional<QByteArray>* ini) {
     const QDir slozka(programovaSlozka);
     const QString sni = slozka.filePath(snisoubor);
-    const QString ini = slozka.filePath(inisoubor);
-    std::optional<Tinisoubor> vysledek;
-    QString soubor;
+    const QString cestaini = slozka.filePath(inisoubor);
+    Tinisoubor vysledek;
+    QString nic; // the first file that is there but gives nothing
     if (QFileInfo::exists(sni)) {
-        soubor = sni;
-        if (const std::optional<QByteArray> data = obsah(sni)) {
+        const std::optional<QByteArray> data = obsah(sni);
+        if (data)
             vysledek = zsnidat(*data);
-            if (vysledek->prazdny())
-                vysledek.reset();
-        }
-    } else if (QFileInfo::exists(ini)) {
-        soubor = ini;
-        if (const std::optional<QByteArray> data = obsah(ini))
-            vysledek = Tinisoubor(zutf8(*data));
-    } else {
-        vysledek = Tinisoubor();
+        if (vysledek.prazdny())
+            nic = sni;
     }
-    if (!vysledek && necitelny)
-        *necitelny = soubor;
-    return vysledek.value_or(Tinisoubor());
+    if (ini)
+        ini->reset();
+    if (QFileInfo::exists(cestaini)) {
+        // An administrator hands settings over in the plain file: what it names wins over the ciphered file.
+        if (const std::optional<QByteArray> data = obsah(cestaini)) {
+            const Tinisoubor prednost(zutf8(*data));
+            if (vysledek.prazdny())
+                vysledek = prednost;
+            else
+                for (const QString& sekce : prednost.sekce())
+                    for (const QString& klic : prednost.klice(sekce))
+                        vysledek.zapistext(sekce, klic, prednost.ctitext(sekce, klic));
+            if (ini)
+                *ini = *data;
+        } else if (nic.isEmpty() && vysledek.prazdny()) {
+            // Reported only where the defaults now apply; readable ciphered settings stand as they are.
+            nic = cestaini;
+        }
+    }
+    if (!nic.isEmpty() && necitelny)
+        *necitelny = nic;
+    return vysledek;
 }
 
-void ulozinastaveni(const QString& programovaSlozka, const Tinisoubor& nastaveni) {
+void ulozinastaveni(const QString& programovaSlozka, const Tinisoubor& nastaveni,
+                    const std::optional<QByteArray>& ini) {
     const QDir slozka(programovaSlozka);
     zapisatomicky(slozka.filePath(snisoubor), snidata(nastaveni));
-    if (QFileInfo::exists(slozka.filePath(inisoubor)) && QFileInfo::exists(slozka.filePath(snisoubor)))
-        QFile::remove(slozka.filePath(inisoubor));
+    // Only the plain file whose content is now ciphered goes; one placed or changed during the run waits for
+    // the next start.
+    const QString cestaini = slozka.filePath(inisoubor);
+    if (ini && QFileInfo::exists(cestaini) && obsah(cestaini) == ini)
+        QFile::remove(cestaini);
 }
 
 Tinisoubor* nastaveni() {
     return aktualni ? &*aktualni : nullptr;
 }
 
-void nastavnastaveni(const Tinisoubor& nastaveni) {
+void nastavnastaveni(const Tinisoubor& nastaveni, const std::optional<QByteArray>& ini) {
     aktualni = nastaveni;
+    aktualniini = ini;
+}
+
+std::optional<QByteArray> nactenyini() {
+    return aktualniini;
 }
 
 void uvolninastaveni() {
     aktualni.reset();
+    aktualniini.reset();
 }
 
 bool spravauzivatelu(const Tinisoubor& nastaveni) {

@@ -114,14 +114,20 @@ public:
     bool aktualizacnirezim();
     // Starts the background check of the update server when it can be reached; its answer comes to
     // ukaznovaverzi, which offers a new version, and aktualizaceprogramu downloads and installs it with
-    // prubehstahovani moving pb1.
+    // prubehstahovani moving pb1 and zrusitub (and Esc) to stop the download, as for long work.
     void kontrolaaktualizace();
     void ukaznovaverzi(const Tnovaverze& newver);
     void aktualizaceprogramu(const Tnovaverze& novaver);
     void prubehstahovani(qint64 hotovo, qint64 celkem);
+    // For tests: changes the update's settings (its time limits) once they are made, before the check.
+    void upravaktualizaci(std::function<void(Taktualizace&)> uprava) {
+        m_upravaaktualizace = std::move(uprava);
+    }
 
     // The progress of a long work: bytes done of celkem, at rychlost bytes a second.
     void prubehprace(qint64 hotovo, qint64 celkem, qint64 rychlost);
+    // zrusitub and Esc: stops the running long work or the update's download.
+    void zrusprace();
 
     // The single text of the status bar sb1.
     void setStatus(const QString& text) override;
@@ -233,6 +239,10 @@ private:
     std::unique_ptr<::Connection1> m_connection;
     std::unique_ptr<Uloziste> m_uloziste;
     std::unique_ptr<Taktualizace> m_aktualizace;
+    std::function<void(Taktualizace&)> m_upravaaktualizace;
+    // The update's download runs, and a stop has been asked for.
+    bool m_stahovani = false;
+    bool m_zrusitstahovani = false;
 
     // The layout is written by a member's destructor: members go before the child widgets do.
     struct Tposini {

@@ -16,10 +16,38 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QTimer>
 
 namespace {
 
 const QString aktualniverze = QStringLiteral("Používáte aktuální verzi programu.");
+
+// The status text of a check that failed: that it failed and why.
+QString proconeuspela(const Tnovaverze& newver) {
+    switch (newver.selhani) {
+    case Tselhani::spojeni:
+        return message(101);
+    case Tselhani::limit:
+        return message(102);
+    case Tselhani::odpoved:
+        return message(103);
+    case Tselhani::podpis:
+        return message(104);
+    case Tselhani::starsi:
+        return message(105);
+    case Tselhani::prosla:
+        return message(106);
+    case Tselhani::vadna:
+        return message(107);
+    case Tselhani::zadne:
+    case Tselhani::jine:
+        break;
+    }
+    return message(108).arg(newver.popis);
+}
 
 } // namespace
 
@@ -45,6 +73,8 @@ void TForm1::kontrolaaktualizace() {
                                     s ? s->ctitext(sekcesetup, QStringLiteral("updateserver")) : QString(),
                                     s ? s->ctitext(sekcesetup, QStringLiteral("updatekey")) : QString()));
     m_aktualizace->programovaslozka = m_programovaslozka;
+    if (m_upravaaktualizace)
+        m_upravaaktualizace(*m_aktualizace);
     // Without the maker's key no reply could be believed: a build without one does not ask.
     if (m_aktualizace->klic.isEmpty() || !serverdostupny(m_aktualizace->server))
         return;
@@ -57,7 +87,8 @@ void TForm1::kontrolaaktualizace() {
 
 void TForm1::ukaznovaverzi(const Tnovaverze& newver) {
     if (!nabizinovou(newver, getverzesouboru(QCoreApplication::applicationFilePath()))) {
-        setStatus(aktualniverze);
+        // Only a check that succeeded may say there is nothing newer.
+        setStatus(newver.selhani == Tselhani::zadne ? aktualniverze : proconeuspela(newver));
         return;
     }
     setStatus(message(19));
@@ -68,13 +99,31 @@ void TForm1::ukaznovaverzi(const Tnovaverze& newver) {
 
 void TForm1::aktualizaceprogramu(const Tnovaverze& novaver) {
     setStatus(QStringLiteral("Stahuje se aktualizace, prosím čekejte..."));
-    const QString stav = provedaktualizaci(
-        novaver, *m_aktualizace, m_connection->database(),
-        [this](qint64 hotovo, qint64 celkem) { prubehstahovani(hotovo, celkem); },
-        [](const QString& zprava) {
-            Hlaseni::show(QStringLiteral("Nastala chyba:") + zprava, QStringLiteral("Chyba"),
-                          Hlaseni::Druh::chyba);
+    QString stav;
+    {
+        // The download is long work: "zrušit" and Esc stop it (the stop rises as Zruseno to the handler's
+        // wrapper, which says so), and closing the window asks first.
+        m_stahovani = true;
+        m_zrusitstahovani = false;
+        zrusitub->show();
+        m_zrusitesc->setEnabled(true);
+        ++m_vpraci;
+        const auto konec = qScopeGuard([this] {
+            m_stahovani = false;
+            zrusitub->hide();
+            m_zrusitesc->setEnabled(false);
+            if (--m_vpraci == 0 && m_zavritpotom)
+                QTimer::singleShot(0, this, &QWidget::close);
         });
+        stav = provedaktualizaci(
+            novaver, *m_aktualizace, m_connection->database(),
+            [this](qint64 hotovo, qint64 celkem) { prubehstahovani(hotovo, celkem); },
+            [](const QString& zprava) {
+                Hlaseni::show(QStringLiteral("Nastala chyba:") + zprava, QStringLiteral("Chyba"),
+                              Hlaseni::Druh::chyba);
+            },
+            [this] { return m_zrusitstahovani; });
+    }
     if (stav != QLatin1String("ok"))
         return;
     pb1->setRange(0, 100);

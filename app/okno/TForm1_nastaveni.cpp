@@ -36,7 +36,9 @@ QString cestajazyka(const QString& programovaSlozka, QString nazev) {
 
 void TForm1::nactiini() {
     QString necitelny;
-    nastavnastaveni(nactinastaveni(m_programovaslozka, &necitelny));
+    std::optional<QByteArray> ini;
+    const Tinisoubor nactene = nactinastaveni(m_programovaslozka, &necitelny, &ini);
+    nastavnastaveni(nactene, ini);
     m_nastaveni->setSpravauzivatelu(spravauzivatelu(*nastaveni()));
     nactijazyk();
     // The defaults keep user management on, so the login is still asked where users exist.
@@ -53,9 +55,10 @@ void TForm1::ulozini() {
     s->zapisint(sekcesetup, klicidsouboru, m_slozky->idaktualnihosouboru());
     s->zapisbool(sekcesetup, klicuchb, m_nastaveni->spravauzivatelu());
     const Tinisoubor ulozit = *s;
+    const std::optional<QByteArray> ini = nactenyini();
     uvolninastaveni();
     try {
-        ulozinastaveni(m_programovaslozka, ulozit);
+        ulozinastaveni(m_programovaslozka, ulozit, ini);
     } catch (const Chyba& e) {
         // The settings of the previous run stay on disk; the user learns that this run's are lost.
         Hlaseni::show(message(62) + u'\n' + e.zprava(), message(0), Hlaseni::Druh::chyba);

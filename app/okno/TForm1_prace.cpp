@@ -48,8 +48,8 @@ void TForm1::vytvorprubeh() {
     m_zrusitesc->setEnabled(false);
 
     // Stopping asks nothing: what was started is rolled back.
-    connect(zrusitub, &QPushButton::clicked, m_prace, &Tdlouhaprace::zrus);
-    connect(m_zrusitesc, &QShortcut::activated, m_prace, &Tdlouhaprace::zrus);
+    connect(zrusitub, &QPushButton::clicked, this, &TForm1::zrusprace);
+    connect(m_zrusitesc, &QShortcut::activated, this, &TForm1::zrusprace);
     connect(m_prace, &Tdlouhaprace::zacala, this, [this](const QString& nazev) {
         m_prubehnazev = nazev;
         m_prubehtext->setText(nazev);
@@ -104,17 +104,23 @@ Zmena TForm1::dlouhaprace(const QString& nazev, const std::function<Zmena(Ulozis
     return m_prace->proved(m_connection->connectionString(), nazev, prace);
 }
 
-// True when the closing must wait: the user keeps the work running, or the stopped work's command has yet
-// to end (the window then closes by itself).
+void TForm1::zrusprace() {
+    m_prace->zrus();
+    if (m_stahovani)
+        m_zrusitstahovani = true;
+}
+
+// True when the closing must wait: the user keeps the work (or the update's download) running, or the
+// stopped work's command has yet to end (the window then closes by itself).
 bool TForm1::odlozzavreni() {
     if (m_vpraci == 0)
         return false;
     if (m_zavritpotom)
         return true;
-    if (m_prace->bezi() &&
+    if ((m_prace->bezi() || m_stahovani) &&
         Hlaseni::show(message(96), message(3), Hlaseni::Druh::otazka) != Hlaseni::Odpoved::ano)
         return true;
     m_zavritpotom = true;
-    m_prace->zrus();
+    zrusprace();
     return true;
 }
