@@ -3,6 +3,7 @@
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
 #include "app/mrizky/rozlozeni.h"
+#include "app/okno/TForm1.h"
 #include "db/spojenisoubory.h"
 #include "support/httpserver.h"
 #include "support/okno.h"
