@@ -180,9 +180,11 @@ std::unique_ptr<QTemporaryFile> kopiesrezimem(const QString& zdroj) {
         throw Chyba(QDir::toNativeSeparators(soubor->fileTemplate()) + QStringLiteral(": ") +
                     soubor->errorString());
     QFile z(zdroj);
-    struct stat udaje;
-    if (!z.open(QIODevice::ReadOnly) || ::fstat(z.handle(), &udaje) != 0)
+    if (!z.open(QIODevice::ReadOnly))
         throw Chyba(QDir::toNativeSeparators(zdroj) + QStringLiteral(": ") + z.errorString());
+    struct stat udaje;
+    if (::fstat(z.handle(), &udaje) != 0)
+        throw Chyba(chybasystemu(zdroj, errno));
     while (!z.atEnd()) {
         const QByteArray kus = z.read(1 << 16);
         if (kus.isEmpty() && z.error() != QFileDevice::NoError)
@@ -194,8 +196,7 @@ std::unique_ptr<QTemporaryFile> kopiesrezimem(const QString& zdroj) {
     }
     if (!soubor->flush() || ::fsync(soubor->handle()) != 0 ||
         ::fchmod(soubor->handle(), udaje.st_mode & 07777) != 0)
-        throw Chyba(QDir::toNativeSeparators(soubor->fileName()) + QStringLiteral(": ") +
-                    QString::fromLocal8Bit(std::strerror(errno)));
+        throw Chyba(chybasystemu(soubor->fileName(), errno));
     soubor->close();
     return soubor;
 }
