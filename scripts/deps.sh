@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config
     libsqlite3-dev libpq-dev libsodium-dev libicu-dev libglib2.0-dev qt6-translations-l10n shared-mime-info
     fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
-    packages+=(postgresql postgresql-client sqlite3 xvfb xauth imagemagick desktop-file-utils)
+    packages+=(postgresql postgresql-client sqlite3 xvfb xauth imagemagick desktop-file-utils clang-format)
 fi
 
 missing=()

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
-scripts/build.sh
+scripts/build.sh -DQVL_WERROR=ON
 
 source scripts/pg-test-server.sh
 pg_test_start

@@ -36,7 +36,8 @@ void odstranslozku(Connection1& spojeni, qint64 idslozky) {
     Transakce t(spojeni);
     sql::provedprikaz(spojeni.db(),
                       QStringLiteral("delete from soubory where idslozky=") + QString::number(idslozky));
-    sql::provedprikaz(spojeni.db(), QStringLiteral("delete from slozky where id=") + QString::number(idslozky));
+    sql::provedprikaz(spojeni.db(),
+                      QStringLiteral("delete from slozky where id=") + QString::number(idslozky));
     t.potvrd();
 }
 

@@ -59,11 +59,12 @@ public:
     // Writes the copy back into its row, as upravil at zmeneno, only while the row is still the file that
     // was copied and, unless prepsat, nobody has written it since; recomputes the folder's size in the
     // same transaction. zapsano and zapis say whether it was written.
-    Zmena zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno, bool prepsat = false,
-                    const Prubeh& prubeh = {});
+    Zmena zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
+                    bool prepsat = false, const Prubeh& prubeh = {});
     // Stores the copy as a new file named nazev beside the file it was made from (the same folder and
     // rights string), uploaded by nahral: both versions stay.
-    Zmena pridejvedle(const Kopie& kopie, const QString& nazev, const QString& nahral, const Prubeh& prubeh = {});
+    Zmena pridejvedle(const Kopie& kopie, const QString& nazev, const QString& nahral,
+                      const Prubeh& prubeh = {});
 
     // --- saving and dragging out ---
     // The stored name of the file id; a null string when no row has that id.
@@ -72,8 +73,8 @@ public:
     void ulozjako(qint64 id, const QString& cil, const Prubeh& prubeh = {});
 
     // --- deleting ---
-    // Each delete recomputes what it touched in its own transaction and then sets the key counter of soubory back to the highest id
-    // left; the shrink that gives the space back is a step of its own (shrink()).
+    // Each delete recomputes what it touched in its own transaction and then sets the key counter of soubory
+    // back to the highest id left; the shrink that gives the space back is a step of its own (shrink()).
     Zmena odstransoubor(qint64 idsouboru);
     Zmena odstransouboryslozky(qint64 idslozky);
     // The folder and its files, in one transaction.

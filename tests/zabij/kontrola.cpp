@@ -95,7 +95,8 @@ void zkontrolujdatabazi(Connection1& spojeni, const QSet<QByteArray>& znameotisk
     for (const Radek& r : std::as_const(radky)) {
         QSqlQuery d(spojeni.db());
         d.setForwardOnly(true);
-        d.prepare(QStringLiteral("select poradi,length(data) from soubory_obsah where idsouboru=:pid order by poradi"));
+        d.prepare(QStringLiteral(
+            "select poradi,length(data) from soubory_obsah where idsouboru=:pid order by poradi"));
         d.bindValue(QStringLiteral(":pid"), r.id);
         if (!d.exec()) {
             ++nalez.integrita;
@@ -125,12 +126,13 @@ void zkontrolujdatabazi(Connection1& spojeni, const QSet<QByteArray>& znameotisk
                                .arg(r.id)
                                .arg(otisk.velikost)
                                .arg(cekane)
-                               .arg(r.velikost, znameotisky.contains(otisk.sha256) ? "known content"
-                                                                                   : "unknown content");
+                               .arg(r.velikost,
+                                    znameotisky.contains(otisk.sha256) ? "known content" : "unknown content");
         }
     }
     if (dotaz(spojeni, q,
-              QStringLiteral("select count(*) from soubory_obsah where idsouboru not in (select id from soubory)"),
+              QStringLiteral(
+                  "select count(*) from soubory_obsah where idsouboru not in (select id from soubory)"),
               nalez) &&
         q.next() && q.value(0).toLongLong() > 0) {
         ++nalez.osirele;

@@ -23,11 +23,11 @@ bool jensoubory(const QString& operace);
 
 // What one check found.
 struct Nalez {
-    int integrita = 0;  // pragma integrity_check not ok, or the lists of the next start fail
-    int obsah = 0;      // a row whose content is not one whole known file, or whose size disagrees
-    int osirele = 0;    // content without its row
-    int useknute = 0;   // a settings or connection file neither the old nor the new one
-    QStringList popis;  // what was wrong, for the report
+    int integrita = 0; // pragma integrity_check not ok, or the lists of the next start fail
+    int obsah = 0;     // a row whose content is not one whole known file, or whose size disagrees
+    int osirele = 0;   // content without its row
+    int useknute = 0;  // a settings or connection file neither the old nor the new one
+    QStringList popis; // what was wrong, for the report
     int celkem() const { return integrita + obsah + osirele + useknute; }
 };
 
