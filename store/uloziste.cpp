@@ -70,7 +70,6 @@ Zmena Uloziste::zapiszpet(const Kopie& kopie, const QString& upravil, const QDat
     vratmisto([&] {
         Transakce t(m_spojeni);
         z.zapis = ::zapiszpet(m_spojeni, kopie, upravil, zmeneno, prepsat, prubeh);
-        z.zapsano = z.zapis == Zapis::zapsano;
         prepocitejslozku(kopie.idslozky);
         t.potvrd();
     });

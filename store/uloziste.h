@@ -22,9 +22,9 @@ struct Zmena {
     bool slozky = false;
     // For write-back: whether the copy went into its row, and if not, why (the row is no longer the file
     // that was opened, or another workstation has written it since).
-    bool zapsano = true;
     Zapis zapis = Zapis::zapsano;
 
+    bool zapsano() const { return zapis == Zapis::zapsano; }
     bool prazdna() const { return idslozky == 0 && soubory.isEmpty() && !slozky; }
 };
 
@@ -58,7 +58,7 @@ public:
     bool vytvorkopii(qint64 id, Kopie& kopie, const Prubeh& prubeh = {});
     // Writes the copy back into its row, as upravil at zmeneno, only while the row is still the file that
     // was copied and, unless prepsat, nobody has written it since; recomputes the folder's size in the
-    // same transaction. zapsano and zapis say whether it was written.
+    // same transaction. zapis says whether it was written.
     Zmena zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
                     bool prepsat = false, const Prubeh& prubeh = {});
     // Stores the copy as a new file named nazev beside the file it was made from (the same folder and

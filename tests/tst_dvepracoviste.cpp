@@ -186,7 +186,6 @@ void TestDvePracoviste::poradi() {
         const Kopie k = kopie.value(kdo);
         const Zmena z = u.zapiszpet(k, QString(kdo), QDateTime::currentDateTime());
         zjisteno << QString(kdo) + u':' + nazevzapisu(z.zapis);
-        QCOMPARE(z.zapsano, z.zapis == Zapis::zapsano);
         if (z.zapis == Zapis::zmenen) {
             if (volba == QLatin1String("obe"))
                 u.pridejvedle(k, nazevkopie(k.nazevsouboru, "kopie"), QString(kdo));

@@ -716,7 +716,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("cizí verze");
             f.close();
-            QVERIFY(u.zapiszpet(k, "druhá", QDateTime::currentDateTime()).zapsano);
+            QVERIFY(u.zapiszpet(k, "druhá", QDateTime::currentDateTime()).zapsano());
             smazkopii(k);
         }
 

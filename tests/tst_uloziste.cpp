@@ -179,7 +179,7 @@ void TestUloziste::pridaniAZapisZpet() {
     QVERIFY(m_uloziste->vytvorkopii(druhy, kopie));
     QVERIFY(zapis(kopie.cesta, QByteArray(bajtu, 'b')));
     const Zmena zapis = m_uloziste->zapiszpet(kopie, "admin", QDateTime::currentDateTime());
-    QVERIFY(zapis.zapsano);
+    QVERIFY(zapis.zapsano());
     QCOMPARE(zapis.idslozky, idslozky);
     QCOMPARE(zapis.soubory, QList<qint64>{druhy});
     QCOMPARE(

@@ -152,7 +152,7 @@ void TestZtraceneServer::hranice() {
             Kopie k;
             QVERIFY(u.vytvorkopii(id, k));
             k.cesta = stary;
-            QVERIFY(u.zapiszpet(k, "admin", QDateTime::currentDateTime(), true).zapsano);
+            QVERIFY(u.zapiszpet(k, "admin", QDateTime::currentDateTime(), true).zapsano());
         }
     };
     auto proved = [&] {
@@ -163,7 +163,7 @@ void TestZtraceneServer::hranice() {
             QVERIFY(u.vytvorkopii(id, k));
             k.cesta = novy;
             sql::sonda(); // the boundary before the write-back itself
-            QVERIFY(u.zapiszpet(k, "admin", QDateTime::currentDateTime()).zapsano);
+            QVERIFY(u.zapiszpet(k, "admin", QDateTime::currentDateTime()).zapsano());
         } else {
             u.odstransoubor(id);
         }

@@ -156,7 +156,7 @@ bool Tslozkypanel::zapiskopii(int klic) {
             return false;
         }
     }
-    if (zmena.zapsano)
+    if (zmena.zapsano())
         return true;
     if (Hlaseni::show(message(97), message(3), Hlaseni::Druh::otazka) == Hlaseni::Odpoved::ano) {
         const QString cil = vyberulozeni(bezpecnynazev(k.nazevsouboru));

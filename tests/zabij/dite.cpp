@@ -56,7 +56,7 @@ int dite(const QStringList& a) {
                 return 4;
             k.cesta = k.otisk.velikost == QFileInfo(a.at(2)).size() ? a.at(3) : a.at(2);
             pripraven();
-            if (!uloziste.zapiszpet(k, QStringLiteral("zabij"), QDateTime::currentDateTime()).zapsano)
+            if (!uloziste.zapiszpet(k, QStringLiteral("zabij"), QDateTime::currentDateTime()).zapsano())
                 return 5;
         } else if (op == QLatin1String("mazaniSlozky")) {
             pripraven();
