@@ -1,6 +1,7 @@
 #include "db/Connection1.h"
 #include "db/dialekty.h"
 #include "db/spojenisoubory.h"
+#include "support/testfixture.h"
 #include "util/chyba.h"
 #include "util/zpravy.h"
 
@@ -450,12 +451,8 @@ void TestOdbc::zavrenyPortBezHesla_data() {
 void TestOdbc::zavrenyPortBezHesla() {
     QFETCH(QString, retezec);
     QFETCH(QString, heslo);
-    quint16 port = 0;
-    {
-        QTcpServer volny;
-        QVERIFY(volny.listen(QHostAddress::LocalHost, 0));
-        port = volny.serverPort();
-    }
+    const quint16 port = testfixture::zavrenyport();
+    QVERIFY(port != 0);
     QString zprava;
     QStringList logy;
     {
@@ -513,12 +510,8 @@ bool TestOdbc::otevriSLimitem(const QString& cs, QString& zprava) {
 }
 
 void TestOdbc::zavrenyPort() {
-    quint16 port = 0;
-    {
-        QTcpServer volny;
-        QVERIFY(volny.listen(QHostAddress::LocalHost, 0));
-        port = volny.serverPort();
-    }
+    const quint16 port = testfixture::zavrenyport();
+    QVERIFY(port != 0);
     const QString server = QStringLiteral("127.0.0.1,%1").arg(port);
     QString zprava;
     QVERIFY(otevriSLimitem(

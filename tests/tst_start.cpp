@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -288,12 +287,8 @@ private Q_SLOTS:
     void selhanespojenibezhesla() {
         QFETCH(QString, retezec);
         QFETCH(QString, heslo);
-        quint16 port = 0;
-        {
-            QTcpServer volny;
-            QVERIFY(volny.listen(QHostAddress::LocalHost, 0));
-            port = volny.serverPort();
-        }
+        const quint16 port = testfixture::zavrenyport();
+        QVERIFY(port != 0);
         const QString zapsany = retezec.arg(port);
         testfixture::Okno::Volby volby;
         volby.databaze = false;

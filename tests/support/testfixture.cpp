@@ -8,6 +8,7 @@
 
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTest>
 
 namespace testfixture {
@@ -72,6 +73,13 @@ bool pgDropDatabase(const QString& name, QString* chyba) {
     if (chyba)
         *chyba = zprava;
     return false;
+}
+
+quint16 zavrenyport() {
+    QTcpServer volny;
+    if (!volny.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return volny.serverPort();
 }
 
 } // namespace testfixture

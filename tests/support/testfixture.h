@@ -32,6 +32,9 @@ QString uniqueDatabaseName(const QString& tag);
 // there is no server). A failure is also logged, with the server's message in chyba when given.
 bool pgDropDatabase(const QString& name, QString* chyba = nullptr);
 
+// A port on 127.0.0.1 where nothing listens: one that was free a moment ago. 0 when none could be had.
+quint16 zavrenyport();
+
 } // namespace testfixture
 
 // Skips the current test when no PostgreSQL is there and none was promised; fails it when one was.
