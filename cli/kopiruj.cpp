@@ -1,10 +1,10 @@
 #include "cli/navrat.h"
 #include "cli/otiskzapisu.h"
 #include "cli/prikazy.h"
-#include "cli/registr.h"
 #include "cli/ukazatel.h"
 #include "cli/vypis.h"
 #include "db/Connection1.h"
+#include "db/registr.h"
 #include "db/transakce.h"
 #include "util/tempadresar.h"
 
@@ -164,7 +164,7 @@ QPair<QByteArray, qint64> kopirujobsah(Connection1& zdroj, Connection1& cil, qin
 
 int kopiruj(Connection1& zdroj, const QString& connectionString, const QString& programovaSlozka) {
     Connection1 cil;
-    otevriregistr(cil, connectionString, programovaSlozka, true);
+    otevriregistr(cil, connectionString, programovaSlozka, {.vytvorit = true, .odmitnicizi = true});
     const QString popiscile = QStringLiteral("\"%1\" on %2").arg(cil.database(), cil.server());
 
     // Ids are kept, so the target must hold nothing they could meet.

@@ -6,6 +6,7 @@
 #include "cli/retezec.h"
 #include "cli/vypis.h"
 #include "db/Connection1.h"
+#include "db/registr.h"
 #include "qvl_config.h"
 #include "util/tempadresar.h"
 
@@ -37,7 +38,7 @@ int proved(const Argumenty& a) {
     else if (!a.connection.isEmpty())
         connectionString = zprikazoveradky(a.connection);
     else
-        connectionString = connectionstringslozky(programovaSlozka);
+        connectionString = connectionstringslozky(programovaSlozka, false).retezec;
     QString cil;
     if (a.prikaz == QLatin1String("copy-to"))
         cil = a.parametry.at(0) == QLatin1String("-")
@@ -46,7 +47,8 @@ int proved(const Argumenty& a) {
 
     Connection1 spojeni;
     // Only an import makes the registry's database when it is missing, as the window does at its start.
-    otevriregistr(spojeni, connectionString, programovaSlozka, a.prikaz == QLatin1String("import"));
+    otevriregistr(spojeni, connectionString, programovaSlozka,
+                  {.vytvorit = a.prikaz == QLatin1String("import"), .odmitnicizi = true});
     const QString uzivatel = prihlasuzivatele(spojeni, programovaSlozka, a.uzivatel);
 
     if (a.prikaz == QLatin1String("import"))

@@ -5,6 +5,7 @@
 #include "app/panely/slozkypanel.h"
 #include "app/panely/uzivatelepanel.h"
 #include "db/Connection1.h"
+#include "db/registr.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
 #include "util/ceskeklice.h"
@@ -21,8 +22,11 @@ namespace {
 
 // The program file of the update mode; a copy left over from an update is removed at every start.
 const QString aktualizacniprogram = QStringLiteral("qvla");
-// The database the program works in when the connection names none.
-const QString vychozidatabaze = QStringLiteral("qvl");
+
+// The window opens the database its connection names, so a missing one leads into the recovery, and makes
+// sure of qvl beside it at every start. A database without the program's tables is used as it is: the
+// lists then fail with the server's own message.
+constexpr Volbyregistru volbyokna{.skatalogem = true, .zajistivychozi = true};
 
 } // namespace
 
@@ -34,18 +38,13 @@ QString TForm1::cesta(const QString& soubor) const {
     return QDir(m_programovaslozka).filePath(soubor);
 }
 
-// The connection string as the connection files give it, or the default one when there are none.
+// The connection string as the connection files give it (a plain file is ciphered and removed on the
+// way), or the default one, said with message 49, when there are none.
 QString TForm1::nacticonnectionstring() {
-    if (QFileInfo::exists(cesta(sdlsoubor)))
-        return getconnectionstringfromudl(cesta(sdlsoubor), true);
-    if (QFileInfo::exists(cesta(udlsoubor))) {
-        const QString s = getconnectionstringfromudl(cesta(udlsoubor), false);
-        vytvorsdlsoubor();
-        QFile::remove(cesta(udlsoubor));
-        return s;
-    }
-    Hlaseni::show(message(49), message(1), Hlaseni::Druh::informace);
-    return "Provider=SQLite;Data Source=" + QDir::toNativeSeparators(m_programovaslozka);
+    const Pripojenislozky pripojeni = connectionstringslozky(m_programovaslozka, true);
+    if (pripojeni.zdroj == Zdrojpripojeni::vychozi)
+        Hlaseni::show(message(49), message(1), Hlaseni::Druh::informace);
+    return pripojeni.retezec;
 }
 
 bool TForm1::FormCreate() {
@@ -60,10 +59,10 @@ bool TForm1::FormCreate() {
     // understood, an unknown engine, a missing folder or database, a refusing or silent server) leads into
     // the recovery, which lets the user correct the settings; the program then ends.
     QString precteny;
+    QString pojmenovana;
     try {
-        precteny = bezkoncuradku(nacticonnectionstring());
-        m_connection->open(pripravconnectionstring(precteny));
-        m_connection->sessionSetup();
+        precteny = nacticonnectionstring();
+        pojmenovana = pripojregistr(*m_connection, precteny, volbyokna);
     } catch (const Chyba& e) {
         obnovapripojeni(e, precteny);
         return false;
@@ -71,20 +70,15 @@ bool TForm1::FormCreate() {
 
     bool konec = false;
     proved([&] {
-        const QString pojmenovana = m_connection->database();
-        if (!databazeexistuje(vychozidatabaze)) {
-            if (!vytvordb(vychozidatabaze)) {
-                Hlaseni::show(message(9), message(0), Hlaseni::Druh::chyba);
-                konec = true;
-                return;
-            }
-            // Creating qvl moves the connection there; a database the connection names stays the one the
-            // program works in, so nothing added on this start lands where later starts do not look.
-            if (!Connection1::zadnadatabaze(pojmenovana))
-                m_connection->switchDatabase(pojmenovana);
+        try {
+            vyberregistr(*m_connection, pojmenovana, m_programovaslozka, volbyokna);
+        } catch (const Chybavychozi& e) {
+            // The creation's own error, then message 9; the program ends.
+            Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
+            Hlaseni::show(message(9), message(0), Hlaseni::Druh::chyba);
+            konec = true;
+            return;
         }
-        if (Connection1::zadnadatabaze(m_connection->database()))
-            m_connection->switchDatabase(vychozidatabaze);
         otevriseznamy();
         obnovrozlozenigridu();
         prejdinaposledni();
