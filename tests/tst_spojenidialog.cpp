@@ -3,20 +3,25 @@
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
 #include "app/dialogy/Tspojenidialog.h"
+#include "app/dialogy/editacebar.h"
 #include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
 #include "support/modalniodpoved.h"
+#include "support/okno.h"
 #include "support/spojenieditor.h"
 #include "support/testfixture.h"
+#include "support/ulozene.h"
 #include "util/chyba.h"
-#include "util/spustacekej.h"
+#include "util/tempadresar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -202,17 +207,52 @@ private Q_SLOTS:
         QVERIFY(!vysledek(&d).contains("Password"));
     }
 
-    // spustacekej on a ".udl" file shows the editor modally and returns when it is closed.
-    void spustacekejudl() {
+    // The window opens a ".udl" file in the editor, modally, and goes on when it is closed.
+    void otevriudl() {
         QTemporaryDir slozka;
         QVERIFY(zapisudl(slozka.path(), "Provider=SQLite;Data Source=" + slozka.path()));
         TForm1 okno;
         auto editor = std::make_shared<testfixture::Editor>();
         ModalniOdpoved odpoved(testfixture::odpovezeditoru(editor, {}, false), 20000);
-        spustacekej(slozka.filePath("mssqlqvl.udl"));
+        okno.otevriudl(slozka.filePath("mssqlqvl.udl"));
         QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         QVERIFY(editor->otevren);
         QCOMPARE(editor->server, slozka.path());
+    }
+
+    // A data-link file stored in the registry opens in the connection editor, on its copy, as the desktop's
+    // editor would open it; no process is waited for, so the copy then waits in the editing bar.
+    void ulozenyudl_data() { testfixture::stroje(); }
+    void ulozenyudl() {
+        QFETCH(QString, stroj);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        testfixture::Okno o(stroj, "ulozenyudl");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const qint64 idslozky = o.novaslozka("pobočky");
+        QVERIFY(idslozky > 0);
+        const QString retezec = "Provider=SQLite;Data Source=/srv/pobočka;Initial Catalog=archiv";
+        const qint64 id = ulozsoubor(o.c(), idslozky, "Pobočka.UDL", udlbajty(retezec));
+        QVERIFY(id > 0);
+        o.slozky().obnovdotaz(o.slozky().slozkyq());
+        QVERIFY(o.slozky().prejdinasoubor(id));
+        o->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.okno()));
+
+        auto editor = std::make_shared<testfixture::Editor>();
+        ModalniOdpoved odpoved(testfixture::odpovezeditoru(editor, {}, false), 20000);
+        QVERIFY2(o.klikni("otevritsoubora"), qPrintable(o.chyba()));
+        QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
+        QVERIFY(editor->otevren);
+        QCOMPARE(QFileInfo(editor->soubor).fileName(), QString("Pobočka.UDL"));
+        QVERIFY2(editor->soubor.startsWith(gettempadresar()), qPrintable(editor->soubor));
+        QCOMPARE(editor->obsah, retezec);
+        QCOMPARE(editor->server, QString("/srv/pobočka"));
+        QCOMPARE(editor->databaze, QString("archiv"));
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+        auto* bar = o.najdi<Teditacebar>("editacebar");
+        QVERIFY(bar);
+        QCOMPARE(bar->pocet(), 1);
     }
 
     // As a person: PostgreSQL chosen, server, user and password typed, qvl picked from the list, the
@@ -256,7 +296,7 @@ private Q_SLOTS:
                 klikni(d, "okb");
             },
             60000);
-        spustacekej(slozka.filePath("mssqlqvl.udl"));
+        okno.otevriudl(slozka.filePath("mssqlqvl.udl"));
         QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
         QCOMPARE(zprava, QStringLiteral("Spojení je v pořádku."));
         QCOMPARE(bezkoncuradku(getconnectionstringfromudl(slozka.filePath("mssqlqvl.udl"), false)),

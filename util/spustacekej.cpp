@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QTimer>
 
@@ -88,33 +87,9 @@ bool jeprogram(const QString& soubor, const QString& typ) {
     return info.isFile() && info.isExecutable() && g_content_type_can_be_executable(typ.toUtf8().constData());
 }
 
-QHash<QString, Otevreni>& vlastniotevirani() {
-    static QHash<QString, Otevreni> h;
-    return h;
-}
-
 } // namespace
 
-void nastavotevirani(const QString& pripona, Otevreni otevreni) {
-    if (otevreni)
-        vlastniotevirani().insert(pripona.toLower(), std::move(otevreni));
-    else
-        vlastniotevirani().remove(pripona.toLower());
-}
-
 Spusteni spustacekej(const QString& soubor, const QString& parametry, const QString& adresar) {
-    for (auto it = vlastniotevirani().cbegin(); it != vlastniotevirani().cend(); ++it) {
-        if (soubor.endsWith(it.key(), Qt::CaseInsensitive)) {
-            Spusteni vysledek;
-            QElapsedTimer cas;
-            cas.start();
-            // A copy: the handler may change the registrations while it runs.
-            const Otevreni otevreni = it.value();
-            otevreni(soubor);
-            vysledek.trvani = cas.elapsed();
-            return vysledek;
-        }
-    }
     const QByteArray cesta = QFile::encodeName(soubor);
     const QByteArray slozka = QFile::encodeName(adresar);
     GUkazatel<GFile> gsoubor(g_file_new_for_path(cesta.constData()));

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // How a start by spustacekej() ended.
 struct Spusteni {
     // A process was started and waited for until it ended. False when the application took the file
@@ -21,11 +19,4 @@ struct Spusteni {
 // process starts in. Nothing goes through a shell: the application's own command line from its desktop
 // entry, or the program and the split parametry, are started as an argument list.
 // Throws Chyba when no application is set up for the file's type or the start fails.
-// A file whose name ends in a suffix that has a handler of the program's own (nastavotevirani) goes to that
-// handler instead, and spustacekej returns when the handler does.
 Spusteni spustacekej(const QString& soubor, const QString& parametry = {}, const QString& adresar = {});
-
-// The program's own handler for files whose name ends in pripona (compared without regard to letter case),
-// such as the connection editor for ".udl", which the window registers; an empty function removes it.
-using Otevreni = std::function<void(const QString& soubor)>;
-void nastavotevirani(const QString& pripona, Otevreni otevreni);

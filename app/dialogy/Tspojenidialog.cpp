@@ -155,6 +155,10 @@ void Tspojenidialog::otevri(const QString& udlfile, QWidget* parent) {
     dialog.exec();
 }
 
+bool Tspojenidialog::jeudl(const QString& soubor) {
+    return soubor.endsWith(QLatin1String(".udl"), Qt::CaseInsensitive);
+}
+
 void Tspojenidialog::nacti() {
     QString s;
     try {

@@ -30,6 +30,9 @@ public:
 
     // Opens the editor modally on the file and returns when it is closed.
     static void otevri(const QString& udlfile, QWidget* parent = nullptr);
+    // Whether the file is a data-link file, which the editor is the program for: its name ends in ".udl",
+    // letter case aside.
+    static bool jeudl(const QString& soubor);
 
     // The connection string as the controls make it.
     QString connectionString() const;

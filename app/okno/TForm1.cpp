@@ -7,7 +7,6 @@
 #include "store/dlouhaprace.h"
 #include "store/uloziste.h"
 #include "update/novaverze.h"
-#include "util/spustacekej.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -34,7 +33,6 @@ TForm1::TForm1(QWidget* parent)
     vytvorokno();
     vytvormenu();
 
-    registrujeditor();
     resize(851, 474);
     if (QScreen* obrazovka = QGuiApplication::primaryScreen())
         move(obrazovka->availableGeometry().center() - rect().center());
@@ -45,7 +43,6 @@ TForm1::~TForm1() {
     // The worker goes first: its end must not reach a window half taken apart.
     delete m_prace;
     m_prace = nullptr;
-    nastavotevirani(QStringLiteral(".udl"), {});
     // The lists hold statements on the connection: release them before the connection goes.
     m_slozky->zavriseznamy();
     m_uzivatele->zavriseznam();

@@ -67,6 +67,8 @@ public:
     bool vytvorsdlsoubor();
     bool zapissdl(const QString& s);
     bool zapisudl(const QString& s);
+    // Opens a plain connection file in the connection editor, modally, and returns when it is closed.
+    void otevriudl(const QString& udl);
 
     // The database and its tables. vytvordb shows its own error box and gives false when it fails.
     bool vytvordb(const QString& dbname);
@@ -207,10 +209,6 @@ private:
     // the failing settings (precteny is the string as the file gave it), "mssqlqvl.sdl" written from what
     // the editor saved and the plain file removed. The caller then ends the program.
     void obnovapripojeni(const Chyba& chyba, const QString& precteny);
-    // Opens a plain connection file as spustacekej does; a failure to open it is shown and goes no further.
-    void otevriudl(const QString& udl);
-    // Makes the connection editor the program that opens ".udl" files.
-    void registrujeditor();
 
     QMenuBar* ammb = nullptr;
     QObject* am1 = nullptr;

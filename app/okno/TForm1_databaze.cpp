@@ -11,7 +11,6 @@
 #include "db/nastroje.h"
 #include "db/spojenisoubory.h"
 #include "util/chyba.h"
-#include "util/spustacekej.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,17 +79,7 @@ void TForm1::pripojeniaExecute() {
 }
 
 void TForm1::otevriudl(const QString& udl) {
-    try {
-        spustacekej(udl);
-    } catch (const Chyba& e) {
-        Hlaseni::show(e.zprava(), message(0), Hlaseni::Druh::chyba);
-    }
-}
-
-void TForm1::registrujeditor() {
-    nastavotevirani(QStringLiteral(".udl"), [this](const QString& soubor) {
-        Tspojenidialog::otevri(soubor, isVisible() ? this : nullptr);
-    });
+    Tspojenidialog::otevri(udl, isVisible() ? this : nullptr);
 }
 
 void TForm1::obnovapripojeni(const Chyba& chyba, const QString& precteny) {

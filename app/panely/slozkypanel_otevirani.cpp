@@ -3,6 +3,7 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/dialogy/Tspojenidialog.h"
 #include "app/dialogy/editacebar.h"
 #include "app/mrizky/seznam.h"
 #include "app/okno/okno.h"
@@ -54,7 +55,12 @@ void Tslozkypanel::otevritsoubor() {
     QPointer<Tslozkypanel> panel(this);
     Spusteni spusteni;
     try {
-        spusteni = spustacekej(k.cesta, {}, k.slozka);
+        // A stored data-link file opens in the connection editor, as it would on the desktop; no process is
+        // waited for, so the editing bar follows.
+        if (Tspojenidialog::jeudl(k.cesta))
+            Tspojenidialog::otevri(k.cesta, window()->isVisible() ? window() : nullptr);
+        else
+            spusteni = spustacekej(k.cesta, {}, k.slozka);
     } catch (...) {
         if (panel)
             m_kopie->odeber(klic);
