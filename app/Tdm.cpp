@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVariantMap>
 
 namespace {
@@ -26,6 +27,10 @@ const char* const vlastnostText = "qvlDesignText";
 const char* const vlastnostZalozka = "qvlDesignZalozka";
 const char* const vlastnostTitulek = "qvlDesignTitulek";
 const char* const vlastnostSloupce = "qvlDesignSloupce";
+// Dynamic properties that name the message-table entries of texts set in code: the prefix before the Qt
+// property the text goes to, and the entries of a list widget's column titles.
+constexpr QByteArrayView predponaZpravy = "qvlZprava:";
+const char* const vlastnostZpravySloupcu = "qvlZpravySloupcu";
 
 bool vyjmuty(const QObject* o) {
     static const QSet<QString> jmena = {QStringLiteral("uzidl"), QStringLiteral("pridatub"),
@@ -129,6 +134,22 @@ void prelozObjekt(QObject* o, const QHash<QString, QString>& preklady) {
     }
 }
 
+// Shows again, in the language in force, the texts the object took from the message table.
+void prelozZpravy(QObject* o) {
+    for (const QByteArray& nazev : o->dynamicPropertyNames()) {
+        if (nazev.startsWith(predponaZpravy))
+            o->setProperty(nazev.mid(predponaZpravy.size()).constData(), message(o->property(nazev).toInt()));
+    }
+    auto* grid = qobject_cast<QTableWidget*>(o);
+    const QVariantList cisla = o->property(vlastnostZpravySloupcu).toList();
+    if (!grid || cisla.isEmpty())
+        return;
+    QStringList titulky;
+    for (const QVariant& n : cisla)
+        titulky.append(message(n.toInt()));
+    grid->setHorizontalHeaderLabels(titulky);
+}
+
 } // namespace
 
 Tdm::Tdm() {
@@ -207,11 +228,26 @@ void Tdm::prelozOkno(QWidget* okno) const {
         if (!o->objectName().isEmpty() && !vyjmuty(o))
             prelozObjekt(o, preklady);
     }
+    for (QObject* o : std::as_const(objekty))
+        prelozZpravy(o);
     if (!okno->objectName().isEmpty() && !vyjmuty(okno)) {
         prelozText(
             okno, vlastnostTitulek, okno->objectName(), preklady, [okno] { return okno->windowTitle(); },
             [okno](const QString& s) { okno->setWindowTitle(s); });
     }
+}
+
+void Tdm::nastavZpravu(QObject* o, const char* vlastnost, int n) {
+    o->setProperty(QByteArray(predponaZpravy.data(), predponaZpravy.size()).append(vlastnost).constData(), n);
+    o->setProperty(vlastnost, ::message(n));
+}
+
+void Tdm::nastavZpravySloupcu(QTableWidget* grid, const QList<int>& cisla) {
+    QVariantList seznam;
+    for (const int n : cisla)
+        seznam.append(n);
+    grid->setProperty(vlastnostZpravySloupcu, seznam);
+    prelozZpravy(grid);
 }
 
 QString Tdm::jazykovaSlozka(const QString& programovaSlozka) {

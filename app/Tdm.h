@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/lngsoubor.h"
+#include "util/lngsoubor.h"
 #include "util/zpravy.h"
 
 #include <QHash>
@@ -9,6 +9,8 @@
 #include <optional>
 #include <qnamespace.h>
 
+class QObject;
+class QTableWidget;
 class QWidget;
 
 // The data module: the message table and the language in force. The entry point creates it before any
@@ -50,6 +52,13 @@ public:
     // control's design caption is remembered the first time it is translated. `uzidl`, `pridatub`,
     // `stornoub` and objects with the property "qvlNeprekladat" set to true are never touched.
     void prelozOkno(QWidget* okno) const;
+
+    // Gives the Qt property vlastnost of o ("placeholderText", "toolTip") the text of entry n, now and each
+    // time prelozOkno translates its window: a text a control takes from the message table when it is made
+    // follows the language chosen later, as captions do.
+    static void nastavZpravu(QObject* o, const char* vlastnost, int n);
+    // The same for the column titles of a list widget, one entry per column.
+    static void nastavZpravySloupcu(QTableWidget* grid, const QList<int>& cisla);
 
     // The program's folder of language files.
     static QString jazykovaSlozka(const QString& programovaSlozka);

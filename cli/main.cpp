@@ -9,6 +9,7 @@
 #include "db/registr.h"
 #include "qvl_config.h"
 #include "util/tempadresar.h"
+#include "util/zpravy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,6 +68,8 @@ int proved(const Argumenty& a) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvlctl"));
+    // qvlctl speaks English: the core's texts too, which the window shows in its own language.
+    nastavzdrojzprav(anglickezpravy());
     int stav = navrat::chyba;
     try {
         const Argumenty a = ctiargumenty(QCoreApplication::arguments());

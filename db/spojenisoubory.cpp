@@ -3,6 +3,7 @@
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
 #include "util/windows1250.h"
+#include "util/zpravy.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,10 +107,7 @@ QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane) {
     if (!soubor.open(QIODevice::ReadOnly))
         throw Chyba(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(udlfile), soubor.errorString()));
     if (soubor.size() > nejvetsikonfigurace)
-        throw Chyba(QStringLiteral("%1: the file is %2 bytes long, far more than any connection file, and is "
-                                   "not read.")
-                        .arg(QDir::toNativeSeparators(udlfile))
-                        .arg(soubor.size()));
+        throw Chyba(zprava(134).arg(QDir::toNativeSeparators(udlfile)).arg(soubor.size()));
     const QByteArray bajty = soubor.read(soubor.size() + 1);
     if (soubor.error() != QFileDevice::NoError)
         throw Chyba(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(udlfile), soubor.errorString()));

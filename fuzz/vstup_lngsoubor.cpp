@@ -1,6 +1,6 @@
 #include "fuzz/vstupy.h"
 
-#include "app/lngsoubor.h"
+#include "util/lngsoubor.h"
 
 bool fuzz::lngsoubor(const QByteArray& data) {
     QString chyba;

@@ -3,6 +3,7 @@
 #include "support/testklice.h"
 #include "update/Tgetnovaverze.h"
 #include "update/novaverze.h"
+#include "util/zpravy.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +52,9 @@ class TestAktualizace : public QObject {
     QString poradi() const { return m_slozka->filePath(QStringLiteral("qvl.poradi")); }
 
 private Q_SLOTS:
+    // The core words these texts from the message table; here in the English the command-line tools speak.
+    void initTestCase() { nastavzdrojzprav(anglickezpravy()); }
+
     void init() {
         m_server = new HttpServer;
         m_slozka = new QTemporaryDir;

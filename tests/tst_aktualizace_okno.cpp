@@ -306,8 +306,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(Hlaseni::zaznamy().size(), 2, 20000);
 
         const auto boxy = Hlaseni::zaznamy();
-        QCOMPARE(boxy[1].text, "Nastala chyba:The downloaded file " + server.adresa() +
-                                   "/data/qvl/qvla does not match the signed update");
+        QCOMPARE(boxy[1].text, "Nastala chyba:Stažený soubor " + server.adresa() +
+                                   "/data/qvl/qvla neodpovídá podepsané aktualizaci");
         QCOMPARE(boxy[1].druh, Hlaseni::Druh::chyba);
         QTRY_COMPARE_WITH_TIMEOUT(server.pozadavky().size(), 4, 20000);
         const HttpServer::Pozadavek hlaseni = server.pozadavky().last();

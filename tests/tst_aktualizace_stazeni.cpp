@@ -8,6 +8,7 @@
 #include "update/novaverze.h"
 #include "update/stahovani.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 #include "util/zruseno.h"
 
 #include <QCryptographicHash>
@@ -95,6 +96,9 @@ class TestAktualizaceStazeni : public QObject {
     }
 
 private Q_SLOTS:
+    // The core words these texts from the message table; here in the English the command-line tools speak.
+    void initTestCase() { nastavzdrojzprav(anglickezpravy()); }
+
     void init() {
         m_server = new HttpServer;
         m_koren = new QTemporaryDir;

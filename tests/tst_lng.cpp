@@ -1,6 +1,7 @@
+#include "app/Hlaseni.h"
 #include "app/Tdm.h"
-#include "app/lngsoubor.h"
 #include "app/okno/TForm1.h"
+#include "app/panely/slozkypanel.h"
 #include "app/qtpreklad.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
@@ -8,6 +9,8 @@
 #include "support/okno.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
+#include "support/ulozene.h"
+#include "util/lngsoubor.h"
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
@@ -17,8 +20,10 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -30,6 +35,7 @@
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +46,9 @@ namespace {
 QString lng(const QString& jmeno) {
     return QStringLiteral(QVL_TEST_DATA "/lng/") + jmeno;
 }
+
+// The English language file the program ships.
+const QString anglictina = QStringLiteral(QVL_TEST_DATA "/../../resources/lng/english.lng");
 
 // The column of a grid that shows a field.
 int sloupec(const QTableView* grid, const char* pole) {
@@ -268,7 +277,7 @@ private Q_SLOTS:
         QTest::newRow("empty translation: design")
             << "anglictina.lng" << 9 << "Databáze neexistuje a nepodařilo se ji vytvořit automaticky.";
         QTest::newRow("55 stays empty") << "anglictina.lng" << 55 << "";
-        QTest::newRow("109 past the end") << "anglictina.lng" << 109 << "";
+        QTest::newRow("148 past the end") << "anglictina.lng" << 148 << "";
         QTest::newRow("negative") << "anglictina.lng" << -1 << "";
         QTest::newRow("UTF-16 umlaut") << "nemcina_utf16.lng" << 15 << "Kein Ordner ausgewählt.";
         QTest::newRow("UTF-16 symbol") << "nemcina_utf16.lng" << 2 << "Warnung ⚠";
@@ -451,6 +460,79 @@ private Q_SLOTS:
         QVERIFY(dm.nactiJazyk(jazyky.filePath(QStringLiteral("kody.lng"))));
         dm.prelozOkno(okno.okno());
         QCOMPARE(okno.akce(QStringLiteral("pridatslozkua"))->text(), QStringLiteral("&přidat šéť"));
+    }
+
+    // Texts the window sets itself (the search field and its list, the filter bars, an error of its own)
+    // come from the message table: Czech by default, English once english.lng is chosen in the settings.
+    void textyOkna_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("jazyk");
+        QTest::addColumn<QString>("hledat");
+        QTest::addColumn<QStringList>("sloupce");
+        QTest::addColumn<QString>("filtr");
+        QTest::addColumn<QString>("smazany");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s, design", stroj)
+                << stroj << ""
+                << "hledat ve všech složkách" << QStringList{"složka", "název souboru"} << "filtr"
+                << "Soubor už v databázi není.";
+            QTest::addRow("%s, english.lng", stroj)
+                << stroj << "english.lng"
+                << "search all folders" << QStringList{"folder", "file name"} << "filter"
+                << "The file is no longer in the database.";
+        }
+    }
+    void textyOkna() {
+        QFETCH(QString, stroj);
+        QFETCH(QString, jazyk);
+        QFETCH(QString, hledat);
+        QFETCH(QStringList, sloupce);
+        QFETCH(QString, filtr);
+        QFETCH(QString, smazany);
+        vyzadujstroj(stroj);
+        Tdm dm;
+        Okno::Volby volby;
+        volby.slozka = [jazyk](const QString& slozka) {
+            return jazyk.isEmpty() ||
+                   (QDir(slozka).mkpath(QStringLiteral("lng")) &&
+                    QFile::copy(anglictina, QDir(slozka).filePath(QStringLiteral("lng/") + jazyk)) &&
+                    zapis(QDir(slozka).filePath(QStringLiteral("qvl.ini")),
+                          QByteArray("[setup]\njazyk=") + jazyk.toUtf8() + "\n"));
+        };
+        Okno okno(stroj, "lng", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+
+        auto* hledejle = okno.najdi<QLineEdit>(QStringLiteral("hledejle"));
+        QVERIFY(hledejle);
+        QCOMPARE(hledejle->placeholderText(), hledat);
+        auto* nalezygrid = okno.najdi<QTableWidget>(QStringLiteral("nalezygrid"));
+        QVERIFY(nalezygrid);
+        QStringList titulky;
+        for (int c = 0; c < nalezygrid->columnCount(); ++c)
+            titulky << nalezygrid->horizontalHeaderItem(c)->text();
+        QCOMPARE(titulky, sloupce);
+        for (const char* bar : {"slozkyfiltr", "souboryfiltr"}) {
+            auto* pole = okno.najdi<QLineEdit>(QLatin1String(bar));
+            QVERIFY2(pole, bar);
+            QCOMPARE(pole->placeholderText(), filtr);
+        }
+
+        // A file another workstation has deleted since the list was read: saving it is refused.
+        const qint64 slozka = okno.novaslozka(QStringLiteral("dokumenty"));
+        QVERIFY(slozka > 0);
+        const qint64 id = ulozsoubor(okno.c(), slozka, QStringLiteral("smazaný.txt"), "obsah");
+        QVERIFY(id > 0);
+        okno.slozky().obnovdotaz(okno.slozky().slozkyq());
+        QVERIFY(okno.slozky().prejdinasoubor(id));
+        QSqlQuery q(okno.c().db());
+        QVERIFY(q.exec(QStringLiteral("delete from soubory where id=") + QString::number(id)));
+        Hlaseni::vycisti();
+        QVERIFY2(okno.klikni(QStringLiteral("ulozitsouborjakoa")), qPrintable(okno.chyba()));
+        const QList<Hlaseni::Zaznam> boxy = Hlaseni::zaznamy();
+        QCOMPARE(boxy.size(), 1);
+        QCOMPARE(boxy.first().text, smazany);
+        QCOMPARE(boxy.first().druh, Hlaseni::Druh::chyba);
+        okno.zavri();
     }
 
     void prelozOknoVyjmuty_data() { stroje(); }

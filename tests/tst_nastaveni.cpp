@@ -1,6 +1,5 @@
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
-#include "app/lngsoubor.h"
 #include "app/mrizky/seznam.h"
 #include "app/okno/TForm1.h"
 #include "app/panely/nastavenipanel.h"
@@ -14,6 +13,7 @@
 #include "users/prihlaseni.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
+#include "util/lngsoubor.h"
 
 #include <QAbstractProxyModel>
 #include <QAction>

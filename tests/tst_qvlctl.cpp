@@ -1023,11 +1023,11 @@ void TestQvlctl::navratoveKody_data() {
     QTest::newRow("unknown option")   << QStringList{"--frob", "verify"}               << false << 2 << "Unknown option 'frob'.";
     QTest::newRow("user twice")       << QStringList{"--user", "a", "--user", "b", "verify"} << false << 2 << "--user may be given once.";
     QTest::newRow("no database")      << QStringList{"--folder", "%P", "verify"}       << false << 3 << "The database \"qvl\" does not exist";
-    QTest::newRow("no provider")      << QStringList{"--connection", "Provider=Nope;Data Source=x", "verify"} << false << 3 << "Poskytovatel databáze „Nope“ není podporován.";
+    QTest::newRow("no provider")      << QStringList{"--connection", "Provider=Nope;Data Source=x", "verify"} << false << 3 << "The database provider \"Nope\" is not supported.";
     QTest::newRow("not a folder")     << QStringList{"--folder", "%P", "import", "%P/nic"} << false << 3 << "is not a folder.";
     QTest::newRow("no such folder")   << QStringList{"--folder", "%P", "export", "nic", "%O"} << true << 3 << "There is no folder \"nic\".";
     QTest::newRow("no such user")     << QStringList{"--folder", "%P", "--user", "Nikdo", "import", "%S"} << true << 3 << "There is no user \"Nikdo\".";
-    QTest::newRow("bad target")       << QStringList{"--folder", "%P", "copy-to", "Provider=SQLite;Data Source=%P/nic"} << true << 3 << "se nezdařilo: Složka s databázemi SQLite";
+    QTest::newRow("bad target")       << QStringList{"--folder", "%P", "copy-to", "Provider=SQLite;Data Source=%P/nic"} << true << 3 << "failed: The folder of the SQLite databases";
     // clang-format on
 }
 

@@ -2,6 +2,7 @@
 #include "db/spojenisoubory.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
+#include "util/zpravy.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,9 @@ QStringList obsahslozky(const QString& slozka) {
 class TestSpojeniSoubory : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The core words these texts from the message table; here in the English the command-line tools speak.
+    void initTestCase() { nastavzdrojzprav(anglickezpravy()); }
+
     void windows1250MatchesIconv() {
         for (int b = 0; b < 256; ++b) {
             const QByteArray bajt(1, char(b));

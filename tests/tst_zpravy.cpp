@@ -98,7 +98,51 @@ private Q_SLOTS:
                              << "Kontrola aktualizace se nezdařila: platnost odpovědi serveru vypršela.";
         QTest::newRow("107") << 107 << "Kontrola aktualizace se nezdařila: odpověď serveru je neplatná.";
         QTest::newRow("108") << 108 << "Kontrola aktualizace se nezdařila: %1";
-        QTest::newRow("109 past the end") << 109 << "";
+        QTest::newRow("109") << 109 << "Soubor už v databázi není.";
+        QTest::newRow("110") << 110 << "… a %1 dalších";
+        QTest::newRow("111") << 111 << "Upravuje se v jiném programu: %1";
+        QTest::newRow("112") << 112 << "změněno";
+        QTest::newRow("113") << 113 << "beze změny";
+        QTest::newRow("114") << 114 << "hotovo";
+        QTest::newRow("115") << 115 << "Úpravy jsou hotové: změněný soubor uložit do databáze";
+        QTest::newRow("116") << 116 << "zahodit";
+        QTest::newRow("117") << 117 << "Zavřít úpravy a smazat dočasnou kopii";
+        QTest::newRow("118") << 118 << "hledat ve všech složkách";
+        QTest::newRow("119") << 119 << "složka";
+        QTest::newRow("120") << 120 << "název souboru";
+        QTest::newRow("121") << 121 << "filtr";
+        QTest::newRow("122") << 122 << "Používáte aktuální verzi programu.";
+        QTest::newRow("123") << 123 << "Aktualizace se nezdařila, zkuste to prosím později. - %1";
+        QTest::newRow("124") << 124 << "chyba akualizace";
+        QTest::newRow("125") << 125 << "Stahuje se aktualizace, prosím čekejte...";
+        QTest::newRow("126") << 126 << "Nastala chyba:%1";
+        QTest::newRow("127") << 127 << "Chyba";
+        QTest::newRow("128") << 128 << "instaluje se aktualizace...";
+        QTest::newRow("129") << 129 << "%1: soubor je otevřená databáze, nelze ho uložit.";
+        QTest::newRow("130") << 130 << "%1: soubor je otevřená databáze, nelze ho nahradit.";
+        QTest::newRow("131") << 131 << "%1: soubor skončil dřív, než udává jeho velikost";
+        QTest::newRow("132") << 132
+                             << "Pro soubor \"%1\" (%2) není nastaven žádný program, který by ho otevřel.";
+        QTest::newRow("133") << 133 << "Nelze vytvořit dočasnou složku v %1.";
+        QTest::newRow("134")
+            << 134
+            << "%1: soubor má %2 bajtů, mnohem víc než kterýkoli soubor s připojením, a nebyl přečten.";
+        QTest::newRow("135") << 135 << "Chyba při stahování z adresy %1 (%2)";
+        QTest::newRow("136") << 136 << "odpověď je delší než %1 bajtů";
+        QTest::newRow("137") << 137 << "server přestal posílat data";
+        QTest::newRow("138") << 138 << "server neodpověděl v časovém limitu";
+        QTest::newRow("139") << 139 << "požadavek byl zrušen";
+        QTest::newRow("140") << 140 << "stav HTTP %1";
+        QTest::newRow("141") << 141 << "žádná odpověď HTTP";
+        QTest::newRow("142") << 142 << "%1: není pořadové číslo";
+        QTest::newRow("143") << 143 << "Soubor %1 není uveden v podepsané aktualizaci";
+        QTest::newRow("144") << 144 << "Stažený soubor %1 neodpovídá podepsané aktualizaci";
+        QTest::newRow("145") << 145 << "Položka souborů aktualizace „%1“ nemá tvar vzdálený=místní";
+        QTest::newRow("146") << 146 << "Název souboru aktualizace „%1“ vede mimo složku programu";
+        QTest::newRow("147") << 147
+                             << "Název souboru aktualizace „%1“ označuje vlastní data programu, která "
+                                "aktualizace nikdy nenahrazuje";
+        QTest::newRow("148 past the end") << 148 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -127,7 +171,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 109);
+        QCOMPARE(Tdm::pocetZprav, 148);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -140,7 +184,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("109") << 109;
+        QTest::newRow("148") << 148;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);

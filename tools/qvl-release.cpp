@@ -12,6 +12,7 @@
 #include "update/novaverze.h"
 #include "util/atomickyzapis.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -178,6 +179,8 @@ int sign(const QMap<QString, QString>& volby) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The core's texts in English, as the tool speaks.
+    nastavzdrojzprav(anglickezpravy());
     if (sodium_init() < 0) {
         chyby() << "qvl-release: libsodium cannot be initialised\n";
         return 1;

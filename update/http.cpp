@@ -1,6 +1,7 @@
 #include "update/http.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 #include "util/zruseno.h"
 
 #include <QEventLoop>
@@ -39,7 +40,7 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         odpoved->abort();
     };
 
-    const QString delsi = QStringLiteral("the reply is longer than %1 bytes").arg(pozadavek.nejvic);
+    const QString delsi = zprava(136).arg(pozadavek.nejvic);
     auto prijmi = [&](const QByteArray& kus) {
         prijato += kus.size();
         if (pozadavek.nejvic >= 0 && prijato > pozadavek.nejvic) {
@@ -60,17 +61,15 @@ QByteArray posli(const Tpozadavek& pozadavek) {
     QTimer celkem;
     celkem.setSingleShot(true);
     QTimer hlidka;
-    QObject::connect(&necinnost, &QTimer::timeout,
-                     [&] { prerus(QStringLiteral("the server stopped sending"), druhlimitu); });
-    QObject::connect(&celkem, &QTimer::timeout,
-                     [&] { prerus(QStringLiteral("the server took too long"), druhlimitu); });
+    QObject::connect(&necinnost, &QTimer::timeout, [&] { prerus(zprava(137), druhlimitu); });
+    QObject::connect(&celkem, &QTimer::timeout, [&] { prerus(zprava(138), druhlimitu); });
     // The thread may be told to stop while it waits for the server, and the user may stop the request.
     QObject::connect(&hlidka, &QTimer::timeout, [&] {
         if (QThread::currentThread()->isInterruptionRequested())
-            prerus(QStringLiteral("the request was cancelled"));
+            prerus(zprava(139));
         if (pozadavek.zrusit && pozadavek.zrusit() && chyba.isEmpty()) {
             zruseno = true;
-            prerus(QStringLiteral("the request was cancelled"));
+            prerus(zprava(139));
         }
     });
 
@@ -88,7 +87,7 @@ QByteArray posli(const Tpozadavek& pozadavek) {
         // An error page is not the body asked for: it is neither kept nor measured.
         const int status = odpoved->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status != 0 && (status < 200 || status > 299)) {
-            prerus(QStringLiteral("HTTP status %1").arg(status), druhodpovedi);
+            prerus(zprava(140).arg(status), druhodpovedi);
             return;
         }
         const QVariant delka = odpoved->header(QNetworkRequest::ContentLengthHeader);
@@ -109,21 +108,18 @@ QByteArray posli(const Tpozadavek& pozadavek) {
 
     const int status = odpoved->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (chyba.isEmpty() && status != 0 && (status < 200 || status > 299)) {
-        chyba = QStringLiteral("HTTP status %1").arg(status);
+        chyba = zprava(140).arg(status);
         druh = druhodpovedi;
     }
     if (chyba.isEmpty() && (odpoved->error() != QNetworkReply::NoError || status == 0)) {
-        chyba = odpoved->error() != QNetworkReply::NoError ? odpoved->errorString()
-                                                           : QStringLiteral("no HTTP reply");
+        chyba = odpoved->error() != QNetworkReply::NoError ? odpoved->errorString() : zprava(141);
         druh = druhspojeni;
     }
     delete odpoved;
     if (zruseno)
         throw Zruseno();
     if (!chyba.isEmpty())
-        throw Chyba(
-            QStringLiteral("Error downloading URL: %1 (%2)").arg(pozadavek.adresa.toDisplayString(), chyba),
-            druh);
+        throw Chyba(zprava(135).arg(pozadavek.adresa.toDisplayString(), chyba), druh);
     return telo;
 }
 

@@ -2,6 +2,7 @@
 
 #include "util/atomickyzapis.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,7 @@ quint64 ctiporadi(const QString& programovaslozka) {
     bool ok = false;
     const quint64 cislo = f.read(64).trimmed().toULongLong(&ok);
     if (!ok)
-        throw Chyba(QDir::toNativeSeparators(f.fileName()) + QStringLiteral(": not a sequence number"));
+        throw Chyba(zprava(142).arg(QDir::toNativeSeparators(f.fileName())));
     return cislo;
 }
 

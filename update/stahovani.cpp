@@ -2,6 +2,7 @@
 
 #include "update/http.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 #include "util/zruseno.h"
 
 #include <QCoreApplication>
@@ -131,7 +132,7 @@ const Tsouborvydani& podepsany(const Tnovaverze& novaver, const QString& nazev) 
     for (const Tsouborvydani& s : novaver.seznamsouboru)
         if (s.nazev == nazev)
             return s;
-    throw Chyba(QStringLiteral("The file %1 is not listed in the signed update").arg(nazev));
+    throw Chyba(zprava(143).arg(nazev));
 }
 
 // Downloads one listed file into a new temporary file of the program folder and checks it.
@@ -163,7 +164,7 @@ std::unique_ptr<QTemporaryFile> stahni(const QString& adresa, const Tsouborvydan
     };
     posli(pozadavek);
     if (prijato != vzor.delka || sha.result() != vzor.sha256)
-        throw Chyba(QStringLiteral("The downloaded file %1 does not match the signed update").arg(adresa));
+        throw Chyba(zprava(144).arg(adresa));
     if (!soubor->flush() || ::fsync(soubor->handle()) != 0)
         throw Chyba(QDir::toNativeSeparators(soubor->fileName()) + QStringLiteral(": ") +
                     soubor->errorString());
@@ -210,16 +211,12 @@ QList<Tpolozkaaktualizace> rozdelsoubory(const QString& soubory) {
             continue;
         const qsizetype rovnase = kus.indexOf(u'=');
         if (rovnase <= 0 || rovnase == kus.size() - 1)
-            throw Chyba(
-                QStringLiteral("The update file item \"%1\" is not of the form remote=local").arg(kus));
+            throw Chyba(zprava(145).arg(kus));
         const Tpolozkaaktualizace p{kus.left(rovnase), kus.mid(rovnase + 1)};
         if (opoustislozku(p.mistni))
-            throw Chyba(
-                QStringLiteral("The update file name \"%1\" leaves the program folder").arg(p.mistni));
+            throw Chyba(zprava(146).arg(p.mistni));
         if (jedatovysoubor(p.mistni))
-            throw Chyba(QStringLiteral("The update file name \"%1\" names the program's own data, which an "
-                                       "update never replaces")
-                            .arg(p.mistni));
+            throw Chyba(zprava(147).arg(p.mistni));
         polozky.append(p);
     }
     return polozky;

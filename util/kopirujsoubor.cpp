@@ -1,5 +1,6 @@
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
+#include "util/zpravy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,8 +32,7 @@ void kopirujsoubor(const QString& zdroj, const QString& cil) {
             throw Chyba(chybasouboru(z));
         // A source that shrank while it was copied would leave a copy shorter than it claims to be.
         if (precteno == 0)
-            throw Chyba(QDir::toNativeSeparators(zdroj) +
-                        QStringLiteral(": the file ended before its stated size"));
+            throw Chyba(zprava(131).arg(QDir::toNativeSeparators(zdroj)));
         zbyva -= precteno;
         if (c.write(data, precteno) != precteno)
             throw Chyba(chybasouboru(c));

@@ -1,6 +1,7 @@
 #include "util/spustacekej.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -119,8 +120,7 @@ Spusteni spustacekej(const QString& soubor, const QString& parametry, const QStr
         if (!aplikace) {
             g_autofree gchar* popis = g_content_type_get_description(typ.toUtf8().constData());
             throw Chyba(
-                QStringLiteral("Pro soubor \"%1\" (%2) není nastaven žádný program, který by ho otevřel.")
-                    .arg(QFileInfo(soubor).fileName(), popis ? QString::fromUtf8(popis) : typ));
+                zprava(132).arg(QFileInfo(soubor).fileName(), popis ? QString::fromUtf8(popis) : typ));
         }
         g_autofree gchar* uri = g_file_get_uri(gsoubor.get());
         GList uris{uri, nullptr, nullptr};

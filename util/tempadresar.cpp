@@ -1,6 +1,7 @@
 #include "util/tempadresar.h"
 
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QDir>
 #include <QMutex>
@@ -71,7 +72,7 @@ QString gettempadresar() {
 QString novapodslozkakopie() {
     const QString zaklad = gettempadresar();
     if (zaklad.isEmpty())
-        throw Chyba(QStringLiteral("Nelze vytvořit dočasnou složku v %1.").arg(QDir::tempPath()));
+        throw Chyba(zprava(133).arg(QDir::tempPath()));
     QTemporaryDir podslozka(zaklad + "kXXXXXX");
     if (!podslozka.isValid())
         throw Chyba(podslozka.errorString() + " (" + zaklad + ")");

@@ -1,5 +1,7 @@
 #include "app/dialogy/editacebar.h"
 
+#include "app/Tdm.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -32,7 +34,7 @@ private:
 };
 
 QString textstavu(bool zmenena) {
-    return zmenena ? QStringLiteral("změněno") : QStringLiteral("beze změny");
+    return message(zmenena ? 112 : 113);
 }
 
 } // namespace
@@ -73,7 +75,7 @@ void Teditacebar::pridej(int klic, const QString& nazevsouboru) {
     auto* vodorovne = new QHBoxLayout(radek);
     vodorovne->setContentsMargins(0, 0, 0, 0);
 
-    const QString text = QStringLiteral("Upravuje se v jiném programu: ") + nazevsouboru;
+    const QString text = message(111).arg(nazevsouboru);
     auto* nazev = new Tzkracenytext(text, radek);
     nazev->setObjectName("editacenazev");
     // A tool tip would read a name that looks like markup as rich text.
@@ -82,12 +84,12 @@ void Teditacebar::pridej(int klic, const QString& nazevsouboru) {
     auto* stav = new QLabel(textstavu(false), radek);
     stav->setObjectName("editacestav");
     stav->setTextFormat(Qt::PlainText);
-    auto* hotovob = new QPushButton(QStringLiteral("hotovo"), radek);
+    auto* hotovob = new QPushButton(message(114), radek);
     hotovob->setObjectName("editacehotovob");
-    hotovob->setToolTip(QStringLiteral("Úpravy jsou hotové: změněný soubor uložit do databáze"));
-    auto* zahodb = new QPushButton(QStringLiteral("zahodit"), radek);
+    hotovob->setToolTip(message(115));
+    auto* zahodb = new QPushButton(message(116), radek);
     zahodb->setObjectName("editacezahodb");
-    zahodb->setToolTip(QStringLiteral("Zavřít úpravy a smazat dočasnou kopii"));
+    zahodb->setToolTip(message(117));
 
     vodorovne->addWidget(nazev, 1);
     vodorovne->addWidget(stav);

@@ -1,5 +1,6 @@
 #include "app/mrizky/filtrhlavicka.h"
 
+#include "app/Tdm.h"
 #include "app/mrizky/filtr.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ Tfiltrhlavicka::Tfiltrhlavicka(QTableView* grid, Tfiltr* filtr, const QString& p
     vodorovne->setSpacing(6);
     m_text = new QLineEdit(m_bar);
     m_text->setObjectName(predpona);
-    m_text->setPlaceholderText(QStringLiteral("filtr"));
+    Tdm::nastavZpravu(m_text, "placeholderText", 121);
     m_text->setClearButtonEnabled(true);
     m_text->setFixedWidth(220);
     m_pocet = new QLabel(m_bar);
@@ -42,7 +43,7 @@ Tfiltrhlavicka::Tfiltrhlavicka(QTableView* grid, Tfiltr* filtr, const QString& p
     for (const QString& pole : filtr->filtrovanaPole()) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(predpona + "_" + pole);
-        edit->setPlaceholderText(QStringLiteral("filtr"));
+        Tdm::nastavZpravu(edit, "placeholderText", 121);
         edit->setClearButtonEnabled(true);
         edit->setText(filtr->filtrPole(pole));
         edit->hide();

@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString aktualniverze = QStringLiteral("Používáte aktuální verzi programu.");
-
 // The status text of a check that failed: that it failed and why.
 QString proconeuspela(const Tnovaverze& newver) {
     switch (newver.selhani) {
@@ -59,8 +57,7 @@ bool TForm1::aktualizacnirezim() {
         nahradprogram(program);
         spust(QDir(QFileInfo(program).absolutePath()).filePath(hlavniprogram()));
     } catch (const Chyba& e) {
-        Hlaseni::show(QStringLiteral("Aktualizace se nezdařila, zkuste to prosím později. - ") + e.zprava(),
-                      QStringLiteral("chyba akualizace"), Hlaseni::Druh::chyba);
+        Hlaseni::show(message(123).arg(e.zprava()), message(124), Hlaseni::Druh::chyba);
     }
     return true;
 }
@@ -88,7 +85,7 @@ void TForm1::kontrolaaktualizace() {
 void TForm1::ukaznovaverzi(const Tnovaverze& newver) {
     if (!nabizinovou(newver, getverzesouboru(QCoreApplication::applicationFilePath()))) {
         // Only a check that succeeded may say there is nothing newer.
-        setStatus(newver.selhani == Tselhani::zadne ? aktualniverze : proconeuspela(newver));
+        setStatus(newver.selhani == Tselhani::zadne ? message(122) : proconeuspela(newver));
         return;
     }
     setStatus(message(19));
@@ -98,7 +95,7 @@ void TForm1::ukaznovaverzi(const Tnovaverze& newver) {
 }
 
 void TForm1::aktualizaceprogramu(const Tnovaverze& novaver) {
-    setStatus(QStringLiteral("Stahuje se aktualizace, prosím čekejte..."));
+    setStatus(message(125));
     QString stav;
     {
         // The download is long work: "zrušit" and Esc stop it (the stop rises as Zruseno to the handler's
@@ -119,8 +116,7 @@ void TForm1::aktualizaceprogramu(const Tnovaverze& novaver) {
             novaver, *m_aktualizace, m_connection->database(),
             [this](qint64 hotovo, qint64 celkem) { prubehstahovani(hotovo, celkem); },
             [](const QString& zprava) {
-                Hlaseni::show(QStringLiteral("Nastala chyba:") + zprava, QStringLiteral("Chyba"),
-                              Hlaseni::Druh::chyba);
+                Hlaseni::show(message(126).arg(zprava), message(127), Hlaseni::Druh::chyba);
             },
             [this] { return m_zrusitstahovani; });
     }
@@ -128,7 +124,7 @@ void TForm1::aktualizaceprogramu(const Tnovaverze& novaver) {
         return;
     pb1->setRange(0, 100);
     pb1->setValue(0);
-    setStatus(QStringLiteral("instaluje se aktualizace..."));
+    setStatus(message(128));
     spust(QDir(m_programovaslozka).filePath(aktualizacniprogram()));
     close();
 }

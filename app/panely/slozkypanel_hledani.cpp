@@ -23,7 +23,7 @@ constexpr int nejvicenalezu = 500;
 void Tslozkypanel::vytvorhledani(QBoxLayout* rozlozeni) {
     hledejle = new QLineEdit(this);
     hledejle->setObjectName("hledejle");
-    hledejle->setPlaceholderText(QStringLiteral("hledat ve všech složkách"));
+    Tdm::nastavZpravu(hledejle, "placeholderText", 118);
     hledejle->setClearButtonEnabled(true);
     hledejle->installEventFilter(this);
     rozlozeni->addWidget(hledejle);
@@ -31,7 +31,7 @@ void Tslozkypanel::vytvorhledani(QBoxLayout* rozlozeni) {
     nalezygrid = new QTableWidget(this);
     nalezygrid->setObjectName("nalezygrid");
     nalezygrid->setColumnCount(2);
-    nalezygrid->setHorizontalHeaderLabels({QStringLiteral("složka"), QStringLiteral("název souboru")});
+    Tdm::nastavZpravySloupcu(nalezygrid, {119, 120});
     nalezygrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     nalezygrid->setSelectionMode(QAbstractItemView::SingleSelection);
     nalezygrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -47,7 +47,7 @@ void Tslozkypanel::otevritsoubor() {
     m_okno.setStatus(message(50) + " " + message(35));
     Kopie k;
     if (!kopiesouboru(id, nazev, k))
-        throw Chyba(QStringLiteral("Soubor už v databázi není."));
+        throw Chyba(message(109));
     const int klic = kopie()->pridej(k);
     m_okno.setStatus({});
 

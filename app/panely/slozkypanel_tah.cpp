@@ -170,7 +170,7 @@ void Tslozkypanel::ulozitsouborjako() {
         return;
     const QString nazev = m_okno.uloziste().ulozenynazev(id);
     if (nazev.isNull())
-        throw Chyba(QStringLiteral("Soubor už v databázi není."));
+        throw Chyba(message(109));
     if (nazev.isEmpty())
         return;
     const QString cil = vyberulozeni(bezpecnynazev(nazev));
@@ -260,7 +260,7 @@ QPixmap Tslozkypanel::DropFileSourceGetDragImage(const QStringList& nazvy) const
         radky = nazvy;
     } else {
         radky = nazvy.mid(0, nejvicenazvu - 1);
-        radky.append(QStringLiteral("… a %1 dalších").arg(nazvy.size() - (nejvicenazvu - 1)));
+        radky.append(message(110).arg(nazvy.size() - (nejvicenazvu - 1)));
     }
     const QFontMetrics metriky(font());
     const int okraj = 6;

@@ -1,4 +1,4 @@
-#include "app/lngsoubor.h"
+#include "util/lngsoubor.h"
 
 #include <QFile>
 #include <QStringDecoder>
