@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/Connection1.h"
+#include "db/kroky.h"
 #include "util/chyba.h"
 #include "util/zpravy.h"
 
@@ -20,6 +21,8 @@ void vytvordb(Connection1& spojeni, const QString& dbname, const QString& progra
         for (const QString& prikaz : dialekt.prikazynovedatabaze())
             sql::provedprikaz(spojeni.db(), prikaz);
         dialekt.vytvortabulky(spojeni.db());
+        // A new database has every step of the program from the start.
+        aktualizujschema(spojeni);
     } catch (const Chyba& e) {
         // A database without its tables would be taken for the program's own at the next start: what was
         // made goes again, from the database the connection was on before.

@@ -4,10 +4,10 @@
 
 class Connection1;
 
-// Creates the database dbname with the program's tables and leaves the connection on it. The name is
-// checked before anything is sent. All or nothing: at the first failure the database made so far is
-// removed again, the connection goes back to the database it was on, and Chyba rises (the window's own
-// vytvordb shows the message and gives false).
+// Creates the database dbname with the program's tables and every upgrade step of the program taken
+// (db/kroky.h), and leaves the connection on it. The name is checked before anything is sent. All or
+// nothing: at the first failure the database made so far is removed again, the connection goes back to
+// the database it was on, and Chyba rises (the window's own vytvordb shows the message and gives false).
 void vytvordb(Connection1& spojeni, const QString& dbname, const QString& programovaSlozka);
 
 // True when the server (the folder, on SQLite) has a database of that name, letter case aside.

@@ -878,7 +878,8 @@ void TestQvlctl::kopieDoCiziDatabaze_data() {
         radek("another program's tables") << "its tables slozky, soubory, uzivatele are missing"
                                           << QStringList{"zakaznici"};
         radek("slozky missing")           << "its table slozky is missing"
-                                          << QStringList{"soubory", "soubory_obsah", "uzivatele"};
+                                          << QStringList{"soubory", "soubory_obsah", "uzivatele",
+                                                         "verze_schematu"};
         radek("no tables")                << "it holds no tables" << QStringList{};
         // clang-format on
     }

@@ -381,7 +381,9 @@ void TestSchema::nedokoncenaSqlite_data() {
     QTest::newRow("4 KiB") << qint64(4096) << "file";
     QTest::newRow("100 KiB") << qint64(100 * 1024) << "tables";
     QTest::newRow("300 KiB") << qint64(300 * 1024) << "tables";
-    QTest::newRow("700 KiB") << qint64(700 * 1024) << "created";
+    // The upgrade steps that a new database takes at once write more than the seed's tables alone did.
+    QTest::newRow("700 KiB") << qint64(700 * 1024) << "tables";
+    QTest::newRow("2 MiB") << qint64(2 * 1024 * 1024) << "created";
     QTest::newRow("8 MiB") << qint64(8 * 1024 * 1024) << "created";
 }
 void TestSchema::nedokoncenaSqlite() {

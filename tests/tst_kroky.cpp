@@ -1,0 +1,493 @@
+#include "db/Connection1.h"
+#include "db/kroky.h"
+#include "db/obsah.h"
+#include "db/schema.h"
+#include "support/testfixture.h"
+#include "util/chyba.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+// The schema's upgrade steps, on SQLite (a temporary folder) and on the test PostgreSQL; SQL Server's
+// statements as text.
+class TestKroky : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void novaDatabaze_data() { testfixture::stroje(); }
+    void novaDatabaze();
+    void krokyJednou_data() { testfixture::stroje(); }
+    void krokyJednou();
+    void chybnyKrok_data() { testfixture::stroje(); }
+    void chybnyKrok();
+    void novejsiDatabaze_data() { testfixture::stroje(); }
+    void novejsiDatabaze();
+    void soubeznyStart_data() { testfixture::stroje(); }
+    void soubeznyStart();
+    void bezDatabaze_data() { testfixture::stroje(); }
+    void bezDatabaze();
+    void staraDatabaze_data() { testfixture::stroje(); }
+    void staraDatabaze();
+    void sqlServerPrikazy_data();
+    void sqlServerPrikazy();
+
+private:
+    // The connection string of the engine for the database nazev (empty: none chosen).
+    QString retezec(const QString& nazev = {}) const;
+    // A connection of the test to the engine, with no database chosen.
+    std::unique_ptr<Connection1> pripoj();
+    // A fresh database made as the program makes it, the connection left on it.
+    bool novadatabaze(Connection1& c);
+    // A database made as the program made it before the steps: the seed's schema script and nothing else,
+    // with folders, users and files whose contents lie in soubory_obsah in chunks of 1 MiB.
+    bool staradatabaze(Connection1& c);
+    bool tabulkaexistuje(Connection1& c, const QString& tabulka);
+    static QStringList kroky(Connection1& c);
+
+    QString m_stroj;
+    std::unique_ptr<QTemporaryDir> m_slozka;
+    QString m_databaze;
+    QList<QByteArray> m_obsahy; // the contents of the old database's files, by id - 1
+};
+
+namespace {
+
+// The result of a call that may throw Chyba; -1 with the message logged when it throws.
+template <class F> int bezchyby(F&& f) {
+    try {
+        return f();
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return -1;
+    }
+}
+
+bool proved(Connection1& c, const QString& prikaz, const QVariantList& hodnoty = {}) {
+    QSqlQuery q(c.db());
+    if (!q.prepare(prikaz)) {
+        qWarning() << prikaz << q.lastError().text();
+        return false;
+    }
+    for (const QVariant& h : hodnoty)
+        q.addBindValue(h);
+    if (!q.exec()) {
+        qWarning() << prikaz << q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QVariant hodnota(Connection1& c, const QString& dotaz) {
+    QSqlQuery q(c.db());
+    if (!q.exec(dotaz) || !q.next()) {
+        qWarning() << dotaz << q.lastError().text();
+        return {};
+    }
+    return q.value(0);
+}
+
+// Every row of the seed's tables as text, in the order of the ids, the file contents left out.
+QStringList radky(Connection1& c) {
+    QStringList vysledek;
+    const QList<QPair<QString, QString>> tabulky = {
+        {"slozky", "id,nazev,popis,vytvoril,vytvoreno,velikost,prava,adrlog"},
+        {"soubory", "id,idslozky,nazevsouboru,popis,nahral,upravil,nahrano,zmeneno,velikost,prava,souborlog"},
+        {"uzivatele", "id,jmeno,pin,typ,telefon,email,poznamka"}};
+    for (const auto& [tabulka, sloupce] : tabulky) {
+        QSqlQuery q(c.db());
+        if (!q.exec("select " + sloupce + " from " + tabulka + " order by id")) {
+            qWarning() << q.lastError().text();
+            return {};
+        }
+        while (q.next()) {
+            QStringList hodnoty{tabulka};
+            for (int i = 0; i < q.record().count(); ++i)
+                hodnoty << q.value(i).toString();
+            vysledek << hodnoty.join(u'|');
+        }
+    }
+    return vysledek;
+}
+
+// A content of that many bytes that differs from file to file.
+QByteArray obsah(int n, qint64 velikost) {
+    QByteArray data(velikost, Qt::Uninitialized);
+    quint32 x = 2463534242u + quint32(n);
+    for (qint64 i = 0; i < velikost; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        data[i] = char(x);
+    }
+    return data;
+}
+
+} // namespace
+
+void TestKroky::init() {
+    m_stroj.clear();
+    m_databaze.clear();
+    m_obsahy.clear();
+    if (QTest::currentDataTag() && QByteArray(QTest::currentDataTag()) == "PostgreSQL")
+        QVL_REQUIRE_PG();
+    if (QTest::currentDataTag())
+        m_stroj = QString::fromLatin1(QTest::currentDataTag());
+    m_slozka = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_slozka->isValid());
+}
+
+void TestKroky::cleanup() {
+    if (m_stroj == QLatin1String("PostgreSQL") && !m_databaze.isEmpty())
+        testfixture::pgDropDatabase(m_databaze);
+    m_slozka.reset();
+}
+
+QString TestKroky::retezec(const QString& nazev) const {
+    return m_stroj == QLatin1String("PostgreSQL")
+               ? testfixture::pgConnectionString(nazev)
+               : testfixture::sqliteConnectionString(m_slozka->path(), nazev);
+}
+
+std::unique_ptr<Connection1> TestKroky::pripoj() {
+    auto c = std::make_unique<Connection1>();
+    try {
+        c->open(retezec());
+        c->sessionSetup();
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return nullptr;
+    }
+    return c;
+}
+
+bool TestKroky::novadatabaze(Connection1& c) {
+    m_databaze = testfixture::uniqueDatabaseName(QStringLiteral("kroky"));
+    try {
+        vytvordb(c, m_databaze, m_slozka->path() + u'/');
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return false;
+    }
+    return true;
+}
+
+bool TestKroky::staradatabaze(Connection1& c) {
+    m_databaze = testfixture::uniqueDatabaseName(QStringLiteral("stara"));
+    try {
+        const Dialekt& d = c.dialekt();
+        d.vytvordatabazi(c.db(), m_databaze, c.connectionString().toLower(), m_slozka->path() + u'/');
+        c.switchDatabase(m_databaze);
+        for (const QString& prikaz : d.prikazynovedatabaze())
+            sql::provedprikaz(c.db(), prikaz);
+        d.vytvortabulky(c.db());
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return false;
+    }
+    const QDateTime kdy(QDate(2024, 3, 5), QTime(14, 30, 15));
+    for (const char* slozka : {"Smlouvy", "Účetnictví", "Fotky"})
+        if (!proved(c,
+                    "insert into slozky(nazev,popis,vytvoril,vytvoreno,velikost,prava) "
+                    "values(?,'popis','Novák',?,0,'')",
+                    {QString::fromUtf8(slozka), kdy}))
+            return false;
+    for (const char* jmeno : {"Novák", "Dvořáková"})
+        if (!proved(c,
+                    "insert into uzivatele(jmeno,pin,typ,telefon,email,poznamka) values(?,?,'S','1','e','')",
+                    {QString::fromUtf8(jmeno), QStringLiteral("ABCDEF0123")}))
+            return false;
+    // Empty, smaller than a chunk, exactly one, several with a short last one, and several whole ones.
+    const QList<qint64> velikosti = {0, 17, velikostdilu, 2 * velikostdilu + 5, 3 * velikostdilu};
+    for (int i = 0; i < velikosti.size(); ++i) {
+        const QByteArray data = obsah(i, velikosti.at(i));
+        m_obsahy.append(data);
+        if (!proved(
+                c,
+                "insert into soubory(idslozky,nazevsouboru,popis,nahral,nahrano,velikost,prava,datasouboru) "
+                "values(?,?,'','Novák',?,?,'',?)",
+                {1 + i % 3, QStringLiteral("soubor%1.bin").arg(i), kdy.addDays(i),
+                 QString::number(data.size() / 1024.0, 'f', 2), QByteArray()}))
+            return false;
+        for (qint64 poradi = 0; poradi * velikostdilu < data.size(); ++poradi)
+            if (!proved(c, "insert into soubory_obsah(idsouboru,poradi,data) values(?,?,?)",
+                        {i + 1, poradi, data.mid(poradi * velikostdilu, velikostdilu)}))
+                return false;
+    }
+    return true;
+}
+
+bool TestKroky::tabulkaexistuje(Connection1& c, const QString& tabulka) {
+    const QString dotaz =
+        m_stroj == QLatin1String("PostgreSQL")
+            ? "select count(*) from pg_tables where schemaname=current_schema() and tablename='" + tabulka +
+                  "'"
+            : "select count(*) from sqlite_master where type='table' and name='" + tabulka + "'";
+    return hodnota(c, dotaz).toInt() == 1;
+}
+
+QStringList TestKroky::kroky(Connection1& c) {
+    QStringList vysledek;
+    QSqlQuery q(c.db());
+    if (!q.exec("select krok from verze_schematu order by krok"))
+        qWarning() << q.lastError().text();
+    while (q.next())
+        vysledek << q.value(0).toString();
+    return vysledek;
+}
+
+// A new database records every step of the program.
+void TestKroky::novaDatabaze() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(novadatabaze(*c));
+    QVERIFY(tabulkaexistuje(*c, "verze_schematu"));
+    QStringList ocekavane;
+    for (int n = 1; n <= kroky::verzeprogramu; ++n)
+        ocekavane << QString::number(n);
+    QCOMPARE(kroky(*c), ocekavane);
+    QCOMPARE(verzeschematu(*c), kroky::verzeprogramu);
+    QCOMPARE(bezchyby([&] { return aktualizujschema(*c); }), kroky::verzeprogramu);
+}
+
+// Each step runs once, in the order of the numbers, and a later start runs none again.
+void TestKroky::krokyJednou() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(novadatabaze(*c));
+    const int v = kroky::verzeprogramu;
+    QStringList probehle;
+    const QList<kroky::Krok> dalsi = {{v + 2,
+                                       [&](QSqlDatabase& db) {
+                                           probehle << "b";
+                                           sql::provedprikaz(db, "insert into zkouska_kroku(a) values(2)");
+                                       }},
+                                      {v + 1, [&](QSqlDatabase& db) {
+                                           probehle << "a";
+                                           sql::provedprikaz(db, "create table zkouska_kroku(a integer)");
+                                       }}};
+    int vysledek = 0;
+    try {
+        vysledek = kroky::aktualizuj(c->db(), c->stroj(), dalsi);
+    } catch (const Chyba& e) {
+        QFAIL(qPrintable(e.zprava()));
+    }
+    QCOMPARE(vysledek, v + 2);
+    QCOMPARE(probehle, (QStringList{"a", "b"}));
+    QCOMPARE(kroky(*c).mid(v), (QStringList{QString::number(v + 1), QString::number(v + 2)}));
+    // Opened again, as at the next start.
+    c = pripoj();
+    QVERIFY(c);
+    c->switchDatabase(m_databaze);
+    QCOMPARE(bezchyby([&] { return kroky::aktualizuj(c->db(), c->stroj(), dalsi); }), v + 2);
+    QCOMPARE(probehle, (QStringList{"a", "b"}));
+    QCOMPARE(hodnota(*c, "select count(*) from zkouska_kroku").toInt(), 1);
+}
+
+// A step that fails takes back everything it did, its number included; the steps before it stay.
+void TestKroky::chybnyKrok() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(novadatabaze(*c));
+    const int v = kroky::verzeprogramu;
+    bool opraveno = false;
+    const QList<kroky::Krok> dalsi = {{v + 1,
+                                       [](QSqlDatabase& db) {
+                                           sql::provedprikaz(db, "create table zkouska_prvni(a integer)");
+                                       }},
+                                      {v + 2, [&](QSqlDatabase& db) {
+                                           sql::provedprikaz(db, "create table zkouska_druhy(a integer)");
+                                           sql::provedprikaz(db, "insert into zkouska_druhy(a) values(1)");
+                                           if (!opraveno)
+                                               sql::provedprikaz(
+                                                   db, "insert into tabulka_ktera_neni(a) values(1)");
+                                       }}};
+    QVERIFY_THROWS_EXCEPTION(Chyba, kroky::aktualizuj(c->db(), c->stroj(), dalsi));
+    QCOMPARE(verzeschematu(*c), v + 1);
+    QVERIFY(tabulkaexistuje(*c, "zkouska_prvni"));
+    QVERIFY(!tabulkaexistuje(*c, "zkouska_druhy"));
+    // Nothing is left open on the connection.
+    QVERIFY(!c->dialekt().transakceotevrena(c->db()));
+    opraveno = true;
+    QCOMPARE(bezchyby([&] { return kroky::aktualizuj(c->db(), c->stroj(), dalsi); }), v + 2);
+    QCOMPARE(hodnota(*c, "select count(*) from zkouska_druhy").toInt(), 1);
+}
+
+// A database that a newer program has taken further is opened as it is: no step runs, none backwards,
+// and the version it gives is the database's own.
+void TestKroky::novejsiDatabaze() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(novadatabaze(*c));
+    const int novejsi = kroky::verzeprogramu + 5;
+    for (int n = kroky::verzeprogramu + 1; n <= novejsi; ++n)
+        QVERIFY(proved(*c, "insert into verze_schematu(krok,provedeno) values(?,?)",
+                       {n, QDateTime::currentDateTime()}));
+    int probehlo = 0;
+    const QList<kroky::Krok> dalsi = {{kroky::verzeprogramu + 1, [&](QSqlDatabase&) {
+                                           ++probehlo;
+                                       }}};
+    QCOMPARE(bezchyby([&] { return kroky::aktualizuj(c->db(), c->stroj(), dalsi); }), novejsi);
+    QCOMPARE(bezchyby([&] { return aktualizujschema(*c); }), novejsi);
+    QCOMPARE(bezchyby([&] { return verzeschematu(*c); }), novejsi);
+    QCOMPARE(probehlo, 0);
+    QCOMPARE(kroky(*c).size(), novejsi);
+}
+
+// Two programs starting at once on one database: the second waits until the first has taken the step,
+// then sees it taken and runs nothing.
+void TestKroky::soubeznyStart() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(novadatabaze(*c));
+    const int krok = kroky::verzeprogramu + 1;
+    std::atomic<int> probehlo{0};
+    QSemaphore uvnitr, pokracuj;
+    const QList<kroky::Krok> dalsi = {{krok, [&](QSqlDatabase& db) {
+                                           const bool prvni = probehlo.fetch_add(1) == 0;
+                                           sql::provedprikaz(db, "create table zkouska_soubeh(a integer)");
+                                           if (prvni) {
+                                               uvnitr.release();
+                                               pokracuj.acquire();
+                                           }
+                                       }}};
+    const QString cs = retezec(m_databaze);
+    const Stroj stroj = c->stroj();
+    struct Beh {
+        int verze = -1;
+        QString chyba;
+    };
+    auto spust = [&](Beh& beh) {
+        Connection1 s;
+        try {
+            s.open(cs);
+            s.sessionSetup();
+            beh.verze = kroky::aktualizuj(s.db(), stroj, dalsi);
+        } catch (const Chyba& e) {
+            beh.chyba = e.zprava();
+        }
+        s.close();
+    };
+    Beh a, b;
+    std::thread prvni([&] { spust(a); });
+    uvnitr.acquire();
+    std::thread druhy([&] { spust(b); });
+    // The second waits for the first's lock; PostgreSQL shows the wait, SQLite does not.
+    if (m_stroj == QLatin1String("PostgreSQL")) {
+        QElapsedTimer cas;
+        cas.start();
+        while (
+            hodnota(*c, "select count(*) from pg_locks where locktype='advisory' and not granted").toInt() ==
+                0 &&
+            cas.elapsed() < 10000)
+            QThread::msleep(20);
+    } else {
+        QThread::msleep(300);
+    }
+    pokracuj.release();
+    prvni.join();
+    druhy.join();
+    QVERIFY2(a.chyba.isEmpty(), qPrintable(a.chyba));
+    QVERIFY2(b.chyba.isEmpty(), qPrintable(b.chyba));
+    QCOMPARE(a.verze, krok);
+    QCOMPARE(b.verze, krok);
+    QCOMPARE(probehlo.load(), 1);
+    QCOMPARE(kroky(*c).size(), krok);
+}
+
+// With no database chosen there is nothing to upgrade, and nothing is made.
+void TestKroky::bezDatabaze() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QCOMPARE(bezchyby([&] { return aktualizujschema(*c); }), 0);
+    QCOMPARE(bezchyby([&] { return verzeschematu(*c); }), 0);
+    if (m_stroj == QLatin1String("SQLite"))
+        QCOMPARE(QDir(m_slozka->path()).entryList(QDir::Files), QStringList());
+}
+
+// A database made before the steps: after the upgrade every row is there as it was, and every content
+// reads back byte for byte.
+void TestKroky::staraDatabaze() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(staradatabaze(*c));
+    QVERIFY(!tabulkaexistuje(*c, "verze_schematu"));
+    QCOMPARE(verzeschematu(*c), 0);
+    const QStringList predtim = radky(*c);
+    QCOMPARE(predtim.size(), 3 + 2 + m_obsahy.size());
+
+    // Opened again, as the program opens it.
+    c = pripoj();
+    QVERIFY(c);
+    c->switchDatabase(m_databaze);
+    try {
+        QCOMPARE(aktualizujschema(*c), kroky::verzeprogramu);
+    } catch (const Chyba& e) {
+        QFAIL(qPrintable(e.zprava()));
+    }
+    QCOMPARE(verzeschematu(*c), kroky::verzeprogramu);
+    QCOMPARE(radky(*c), predtim);
+    for (int i = 0; i < m_obsahy.size(); ++i) {
+        QByteArray precteno;
+        QBuffer b(&precteno);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        try {
+            c->nactiobsah(i + 1, b);
+        } catch (const Chyba& e) {
+            QFAIL(qPrintable(e.zprava()));
+        }
+        QCOMPARE(precteno.size(), m_obsahy.at(i).size());
+        QVERIFY2(precteno == m_obsahy.at(i), qPrintable(QString::number(i + 1)));
+        QCOMPARE(c->dialekt().velikostobsahu(c->db(), i + 1), qint64(m_obsahy.at(i).size()));
+    }
+}
+
+void TestKroky::sqlServerPrikazy_data() {
+    QTest::addColumn<QStringList>("prikazy");
+    QTest::addColumn<QStringList>("ocekavane");
+    const Stroj s = Stroj::SQLServer;
+    QTest::newRow("tabulka") << QStringList{kroky::prikaztabulky(s)}
+                             << QStringList{"if object_id(N'verze_schematu', N'U') is null create table "
+                                            "verze_schematu(krok int not null primary key, provedeno "
+                                            "datetime not null)"};
+    QTest::newRow("existence") << QStringList{kroky::dotazexistence(s)}
+                               << QStringList{"select count(*) from sys.tables where name=N'verze_schematu'"};
+    QTest::newRow("verze") << QStringList{kroky::dotazverze(s)}
+                           << QStringList{"select coalesce(max(krok),0) from verze_schematu"};
+    QTest::newRow("zapis") << QStringList{kroky::prikazzapisu(s)}
+                           << QStringList{
+                                  "insert into verze_schematu(krok,provedeno) values(:pkrok,getdate())"};
+    QTest::newRow("zacatek") << kroky::prikazyzacatku(s)
+                             << QStringList{
+                                    "begin transaction",
+                                    "exec sp_getapplock @Resource=N'qvl verze_schematu', "
+                                    "@LockMode=N'Exclusive', @LockOwner=N'Transaction', @LockTimeout=-1"};
+    QTest::newRow("konec") << QStringList{kroky::prikazpotvrzeni(s), kroky::prikazodvolani(s)}
+                           << QStringList{"commit transaction", "rollback transaction"};
+    // SQL Server keeps its contents in soubory.datasouboru: its first step is its number alone.
+    QTest::newRow("krok 1") << kroky::prikazykroku(s, 1) << QStringList{};
+}
+
+void TestKroky::sqlServerPrikazy() {
+    QFETCH(QStringList, prikazy);
+    QFETCH(QStringList, ocekavane);
+    QCOMPARE(prikazy, ocekavane);
+}
+
+QTEST_GUILESS_MAIN(TestKroky)
+#include "tst_kroky.moc"
