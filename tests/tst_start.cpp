@@ -8,6 +8,7 @@
 #include "db/initstring.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
+#include "support/bezopravneni.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
@@ -308,6 +309,81 @@ private Q_SLOTS:
                 QVERIFY2(!box.text.contains(kus) && !box.caption.contains(kus), qPrintable(box.text));
         if (!heslo.isEmpty())
             QCOMPARE(InitString::parse(ulozeny(okno.slozka())).hodnota(klic::password), heslo);
+    }
+
+    // The database qvl cannot be made (the server refuses the role, the program folder is read-only):
+    // the reason, then message 9, and the program ends without its window and without a database.
+    void qvlnelzevytvorit_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("duvod");
+        QTest::newRow("SQLite") << "SQLite"
+                                << "Databázi „qvl“ se nepodařilo vytvořit: Přístup odepřen";
+        QTest::newRow("PostgreSQL") << "PostgreSQL"
+                                    << "ERROR:  permission denied to create database\n(42501) QPSQL: "
+                                       "Nepodařilo se vytvořit žádný dotaz";
+    }
+    void qvlnelzevytvorit() {
+        QFETCH(QString, stroj);
+        QFETCH(QString, duvod);
+        const bool pg = stroj == "PostgreSQL";
+        QString role;
+        if (pg) {
+            QVL_REQUIRE_PG();
+            dropPg("qvl");
+            role = testfixture::uniqueDatabaseName("bezdb");
+        }
+        Connection1 spravce;
+        if (pg) {
+            spravce.open(testfixture::pgConnectionString());
+            QSqlQuery q(spravce.db());
+            QVERIFY2(q.exec("create role " + role + " login nocreatedb"), qPrintable(role));
+        }
+        const auto bezrole = qScopeGuard([&] {
+            if (pg)
+                QSqlQuery(spravce.db()).exec("drop role if exists " + role);
+        });
+        // On PostgreSQL the connection file names the role.
+        const QString jakorole = QString(testfixture::pgConnectionString())
+                                     .replace("User ID=" + testfixture::pgServer().user, "User ID=" + role);
+        testfixture::Okno::Volby volby;
+        volby.databaze = false;
+        volby.slozka = [&](const QString& slozka) {
+            if (pg)
+                return ::zapissdl(slozka, jakorole);
+            return QFile::setPermissions(slozka, QFile::ReadOwner | QFile::ExeOwner);
+        };
+        volby.spustit = false;
+        testfixture::Okno okno(stroj, "start", volby);
+        const auto zapisovatelna = qScopeGuard([&] {
+            QFile::setPermissions(okno.slozka(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        const QStringList predtim = QDir(okno.slozka()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(predtim, QStringList{"mssqlqvl.sdl"});
+
+        bool zacal = true;
+        {
+            // Root would write into the read-only folder all the same.
+            BezOpravneni bezopravneni;
+            QVERIFY(bezopravneni.ok());
+            zacal = okno.start();
+        }
+        QVERIFY(!zacal);
+        QVERIFY(!okno->isVisible());
+        const auto boxy = Hlaseni::zaznamy();
+        QCOMPARE(boxy.size(), 2);
+        QCOMPARE(boxy.at(0).caption, QString("chyba"));
+        QCOMPARE(boxy.at(0).druh, Hlaseni::Druh::chyba);
+        QCOMPARE(boxy.at(0).text, duvod);
+        QCOMPARE(boxy.at(1).text, QString("Databáze neexistuje a nepodařilo se ji vytvořit automaticky."));
+        QCOMPARE(boxy.at(1).caption, QString("chyba"));
+        QCOMPARE(boxy.at(1).druh, Hlaseni::Druh::chyba);
+
+        // Nothing of qvl is left behind, and the program folder holds what it held.
+        if (pg)
+            QVERIFY(!existujePg("qvl"));
+        QCOMPARE(QDir(okno.slozka()).entryList(QDir::Files | QDir::Hidden), predtim);
+        QCOMPARE(ulozeny(okno.slozka()), pg ? jakorole : testfixture::sqliteConnectionString(okno.slozka()));
     }
 
     // An existing database is used unchanged: without its tables the lists fail, the error is shown and
