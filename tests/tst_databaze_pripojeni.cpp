@@ -16,6 +16,7 @@
 #include "support/testfixture.h"
 #include "util/chyba.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -311,6 +312,60 @@ private Q_SLOTS:
             QCOMPARE(ulozeny(slozka.path()), spatny);
             QVERIFY(!QFile::exists(udl(slozka.path())));
         }
+    }
+
+    // A program started from inside the temporary folder (the folder itself included) offers no connection
+    // command; one that lies elsewhere offers it, even when its path starts with the temporary folder's
+    // name or holds that folder's whole path further in. <B> stands for a folder of the test, whose "t" is
+    // the temporary folder of the run.
+    void prikazvtempu_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("nabizen");
+        QTest::newRow("inside") << "<B>/t/qvl" << false;
+        QTest::newRow("deeper inside") << "<B>/t/rozbaleno/qvl" << false;
+        QTest::newRow("the temporary folder itself") << "<B>/t" << false;
+        QTest::newRow("outside") << "<B>/program" << true;
+        QTest::newRow("beside, its name longer") << "<B>/t2/qvl" << true;
+        QTest::newRow("its path further in") << "<B>/kopie<B>/t/qvl" << true;
+    }
+    void prikazvtempu() {
+        QFETCH(QString, program);
+        QFETCH(bool, nabizen);
+        QTemporaryDir zaklad;
+        const QString temp = zaklad.filePath("t");
+        program.replace("<B>", zaklad.path());
+        QVERIFY(QDir().mkpath(temp));
+        QVERIFY(QDir().mkpath(program));
+
+        testfixture::Okno::Volby volby;
+        volby.spustit = false;
+        testfixture::Okno okno("SQLite", "vtempu", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        // The program runs from its folder with the connection file of the test's database.
+        QVERIFY(QFile::copy(sdl(okno.slozka()), sdl(program)));
+        okno->setProgramovaSlozka(program);
+        const QByteArray puvodni = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.toUtf8());
+        const auto zpet = qScopeGuard([&] {
+            if (puvodni.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", puvodni);
+        });
+        QCOMPARE(QDir::tempPath(), temp);
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
+        okno->show();
+        QVERIFY(QTest::qWaitForWindowExposed(okno.okno()));
+
+        QCOMPARE(okno.akce("pripojenia")->isVisible(), nabizen);
+        if (!nabizen) {
+            QVERIFY(!okno.klikni("pripojenia"));
+            QVERIFY(!QFile::exists(udl(program)));
+            return;
+        }
+        ModalniOdpoved editor(ModalniOdpoved::zrus(), 20000);
+        QVERIFY2(okno.klikni("pripojenia"), qPrintable(okno.chyba()));
+        QVERIFY2(editor.ok(), qPrintable(editor.chyba()));
     }
 
     // A connection file naming qvl on a server (or in a folder) that has no qvl yet: the start creates it

@@ -35,10 +35,12 @@ void TForm1::nastavakce() {
     pc1->setTabVisible(pc1->indexOf(m_nastaveni), spravce);
     akce("nastrojea")->setVisible(spravce);
     // The private folder of a run is new each time; a program inside the system's temporary folder is one
-    // that was started from there, and offers no connection settings.
-    const QString tempadresar = QDir::cleanPath(QDir::tempPath()) + u'/';
-    const QString slozka = QDir::cleanPath(m_programovaslozka) + u'/';
-    akce("pripojenia")->setVisible(m_programovaslozka.isEmpty() || !slozka.contains(tempadresar));
+    // that was started from there, and offers no connection settings. Inside is below it: a folder whose
+    // path holds the temporary folder's further in (/home/jana/tmp/qvl against /tmp) lies elsewhere.
+    const QString temp = QDir::cleanPath(QDir::tempPath());
+    const QString slozka = QDir::cleanPath(m_programovaslozka);
+    const bool vtempu = slozka == temp || slozka.startsWith(temp.endsWith(u'/') ? temp : temp + u'/');
+    akce("pripojenia")->setVisible(m_programovaslozka.isEmpty() || !vtempu);
 
     const bool otevreno = m_connection->isOpen();
     // While a long work runs, what would write the database or start another transfer waits for it; the
