@@ -544,6 +544,68 @@ private Q_SLOTS:
         QCOMPARE(o.radkubaru(), 0);
     }
 
+    // A stored file without a name, empty or NULL as another client may leave it. When the list shows no
+    // name, opening does nothing. When the name went after the list was read, the copy is "soubor" in a
+    // folder of its own in the private one, and the editing bar names it so; the row keeps its name.
+    void bezejmena_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QVariant>("nazev");
+        QTest::addColumn<bool>("vseznamu"); // the list is read again after the name went
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s empty, listed", stroj) << stroj << QVariant(QString("")) << true;
+            QTest::addRow("%s NULL, listed", stroj)
+                << stroj << QVariant(QMetaType(QMetaType::QString)) << true;
+            QTest::addRow("%s empty since", stroj) << stroj << QVariant(QString("")) << false;
+            QTest::addRow("%s NULL since", stroj)
+                << stroj << QVariant(QMetaType(QMetaType::QString)) << false;
+        }
+    }
+    void bezejmena() {
+        QFETCH(QVariant, nazev);
+        QFETCH(bool, vseznamu);
+        OKNO(o);
+        const qint64 id = o.soubor("zpráva.txt", "text zprávy\n");
+        QVERIFY(id > 0);
+        {
+            QSqlQuery q(o.c().db());
+            q.prepare("update soubory set nazevsouboru=:pnazev where id=:pid");
+            q.bindValue(":pnazev", nazev);
+            q.bindValue(":pid", id);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        if (vseznamu) {
+            o.slozky().obnovdotaz(o.slozky().slozkyq());
+            QVERIFY(o.slozky().prejdinasoubor(id));
+        }
+        const QStringList predtim = QDir(gettempadresar()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+        OTEVRI(o);
+        QVERIFY2(Hlaseni::zaznamy().isEmpty(), qPrintable(zpravy().join('\n')));
+        QCOMPARE(o.slozky().idaktualnihosouboru(), id);
+        if (vseznamu) {
+            QCOMPARE(cesty(), QStringList());
+            QCOMPARE(o.radkubaru(), 0);
+            QCOMPARE(QDir(gettempadresar()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), predtim);
+            return;
+        }
+        QCOMPARE(cesty().size(), 1);
+        const QString dana = cesty().value(0);
+        QCOMPARE(QFileInfo(dana).fileName(), QString("soubor"));
+        QCOMPARE(QFileInfo(QFileInfo(dana).absolutePath()).absolutePath() + '/', gettempadresar());
+        QCOMPARE(precti(dana), QByteArray("text zprávy\n"));
+        QCOMPARE(o.radkubaru(), 1);
+        auto* popis = o.bar()->findChild<QLabel*>("editacenazev");
+        QVERIFY(popis);
+        QCOMPARE(popis->toolTip(),
+                 QString("<p style='white-space:pre'>Upravuje se v jiném programu: soubor</p>"));
+        QVERIFY(o.klikninabar("soubor", "editacezahodb"));
+        QCOMPARE(o.radkubaru(), 0);
+        QVERIFY(!QFileInfo::exists(dana));
+        QCOMPARE(o.pole(id, "nazevsouboru").isNull(), nazev.isNull());
+        QCOMPARE(o.pole(id, "nazevsouboru").toString(), QString());
+        QCOMPARE(o.obsah(id), QByteArray("text zprávy\n"));
+    }
+
     // Several files in editing at once, one row each; finishing one leaves the others.
     void vicesouboru() {
         Okno o("SQLite");

@@ -159,6 +159,64 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(cesta).size(), delka);
     }
 
+    // A stored file without a name, empty or NULL as another client may leave it. When the list shows no
+    // name, the command does nothing: no dialog, no box. When the name went after the list was read, the
+    // dialog offers "soubor" and the content lands where the user says.
+    void ulozitjakobezejmena_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QVariant>("nazev");
+        QTest::addColumn<bool>("vseznamu"); // the list is read again after the name went
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s empty, listed", stroj) << stroj << QVariant(QString("")) << true;
+            QTest::addRow("%s NULL, listed", stroj)
+                << stroj << QVariant(QMetaType(QMetaType::QString)) << true;
+            QTest::addRow("%s empty since", stroj) << stroj << QVariant(QString("")) << false;
+            QTest::addRow("%s NULL since", stroj)
+                << stroj << QVariant(QMetaType(QMetaType::QString)) << false;
+        }
+    }
+    void ulozitjakobezejmena() {
+        QFETCH(QVariant, nazev);
+        QFETCH(bool, vseznamu);
+        OKNO(o);
+        const qint64 id = o.soubor("zpráva.txt", "text zprávy\n");
+        QVERIFY(id > 0);
+        {
+            QSqlQuery q(o.c().db());
+            q.prepare("update soubory set nazevsouboru=:pnazev where id=:pid");
+            q.bindValue(":pnazev", nazev);
+            q.bindValue(":pid", id);
+            QVERIFY(q.exec());
+        }
+        if (vseznamu) {
+            o.slozky().obnovdotaz(o.slozky().slozkyq());
+            QVERIFY(o.slozky().prejdinasoubor(id));
+        }
+        QTemporaryDir cil;
+        const QString cesta = cil.filePath("uloženo");
+        QString nabizeny;
+        ModalniOdpoved odpoved(
+            [&](QWidget* w) {
+                if (auto* radek = w->findChild<QLineEdit*>("fileNameEdit"))
+                    nabizeny = radek->text();
+                ModalniOdpoved::vyberSoubory({cesta})(w);
+            },
+            vseznamu ? 1000 : 10000);
+        QVERIFY2(o.klikni("ulozitsouborjakoa"), qPrintable(o.chyba()));
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+        if (vseznamu) {
+            QTRY_VERIFY(odpoved.skonceno());
+            QVERIFY(!odpoved.ok());
+            QVERIFY(nabizeny.isNull());
+            QVERIFY(QDir(cil.path()).isEmpty());
+            return;
+        }
+        QVERIFY2(odpoved.ok(), qPrintable(odpoved.chyba()));
+        QCOMPARE(nabizeny, QString("soubor"));
+        QCOMPARE(precti(cesta), QByteArray("text zprávy\n"));
+        QCOMPARE(QDir(cil.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"uloženo"});
+    }
+
     // Cancelling writes nothing.
     void ulozitjakozrusit() {
         Okno o("SQLite");

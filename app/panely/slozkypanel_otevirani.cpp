@@ -17,6 +17,7 @@
 #include "util/zruseno.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -186,7 +187,9 @@ void Tslozkypanel::ukazeditaci(int klic) {
         connect(editacebar, &Teditacebar::zahodit, this,
                 [this](int k) { m_okno.proved([this, k] { editacezahodit(k); }); });
     }
-    editacebar->pridej(klic, z->kopie.nazevsouboru);
+    // A row without a name is shown by its copy's.
+    const QString& nazev = z->kopie.nazevsouboru;
+    editacebar->pridej(klic, nazev.isEmpty() ? QFileInfo(z->kopie.cesta).fileName() : nazev);
     z->zmenena = m_kopie->zmenena(klic);
     editacebar->nastavzmenu(klic, z->zmenena);
 }

@@ -171,8 +171,7 @@ void Tslozkypanel::ulozitsouborjako() {
     const QString nazev = m_okno.uloziste().ulozenynazev(id);
     if (nazev.isNull())
         throw Chyba(message(109));
-    if (nazev.isEmpty())
-        return;
+    // A name the row lost since the list was read is offered as its copy would be named ("soubor").
     const QString cil = vyberulozeni(bezpecnynazev(nazev));
     if (cil.isEmpty())
         return;
