@@ -6,7 +6,6 @@
 #include "cli/ukazatel.h"
 #include "cli/vypis.h"
 #include "db/Connection1.h"
-#include "db/transakce.h"
 #include "store/otevirani.h"
 #include "store/pridavani.h"
 #include "store/uloziste.h"
@@ -225,11 +224,9 @@ bool jizulozen(Connection1& spojeni, const QList<qint64>& kandidati, const Soubo
     return false;
 }
 
-// Stores the file as one unit with the folder's size recomputed, as the store's add does for each file
-// (here with the name and the path as the system spells it, which its list of paths cannot carry).
+// Stores the file as the store stores any, with the name and the path as the system spells it.
 void uloz(Uloziste& uloziste, const Slozka& cil, const Soubor& s, const QString& uzivatel,
           const Prubeh& prubeh) {
-    Connection1& spojeni = uloziste.spojeni();
     Novysoubor novy;
     novy.idslozky = cil.id;
     novy.cesta = s.zobrazeni;
@@ -237,21 +234,7 @@ void uloz(Uloziste& uloziste, const Slozka& cil, const Soubor& s, const QString&
     novy.nazev = s.nazev;
     novy.nahral = uzivatel;
     novy.prava = odvodprava(cil.prava);
-    // A failed write gives back the space it took outside the database proper.
-    auto uvolni = [&] {
-        if (!spojeni.dialekt().transakceotevrena(spojeni.db()))
-            spojeni.dialekt().uvolnimisto(spojeni.db());
-    };
-    uvolni();
-    try {
-        Transakce t(spojeni);
-        vlozsoubor(spojeni, novy, prubeh);
-        uloziste.prepocitejslozku(cil.id);
-        t.potvrd();
-    } catch (...) {
-        uvolni();
-        throw;
-    }
+    uloziste.pridejsoubor(novy, prubeh);
 }
 
 } // namespace

@@ -1,50 +1,81 @@
-#include "store/mazani.h"
+// Deleting stored files and folders, and the housekeeping after every delete: the key counter of soubory
+// set back to the highest id left, and the database shrunk.
+#include "store/uloziste.h"
 
 #include "db/Connection1.h"
 #include "db/transakce.h"
 #include "util/chyba.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
 const QString soubory = QStringLiteral("soubory");
 
-} // namespace
-
-namespace mazani {
-
-void odstransoubor(Connection1& spojeni, qint64 idsouboru) {
-    // A plain statement: a prepared one would be released only after the rollback of a failed delete, in
-    // a transaction PostgreSQL has already aborted.
-    Transakce t(spojeni);
-    sql::provedprikaz(spojeni.db(),
-                      QStringLiteral("delete from soubory where id=") + QString::number(idsouboru));
-    t.potvrd();
-}
-
-void odstransouboryslozky(Connection1& spojeni, qint64 idslozky) {
-    Transakce t(spojeni);
-    sql::provedprikaz(spojeni.db(),
-                      QStringLiteral("delete from soubory where idslozky=") + QString::number(idslozky));
-    t.potvrd();
-}
-
-void odstranslozku(Connection1& spojeni, qint64 idslozky) {
-    // The files and the folder go together or not at all: a failure half-way leaves the folder whole.
-    Transakce t(spojeni);
-    sql::provedprikaz(spojeni.db(),
-                      QStringLiteral("delete from soubory where idslozky=") + QString::number(idslozky));
-    sql::provedprikaz(spojeni.db(),
-                      QStringLiteral("delete from slozky where id=") + QString::number(idslozky));
-    t.potvrd();
-}
-
-qint64 nejvyssiidsouboru(Connection1& spojeni) {
+// The folder of the file, 0 when no row has that id.
+qint64 slozkasouboru(Connection1& spojeni, qint64 idsouboru) {
     QSqlQuery q(spojeni.db());
     q.setForwardOnly(true);
-    sql::priprav(q, spojeni.dialekt().dotaznejvyssiid(soubory));
+    sql::priprav(q, "select idslozky from soubory where id=:pid");
+    q.bindValue(":pid", idsouboru);
+    sql::proved(q);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
+// The deletes are plain statements: a prepared one would be released only after the rollback of a failed
+// delete, in a transaction PostgreSQL has already aborted.
+
+Zmena Uloziste::odstransoubor(qint64 idsouboru) {
+    Zmena z;
+    z.idslozky = slozkasouboru(m_spojeni, idsouboru);
+    {
+        Transakce t(m_spojeni);
+        sql::provedprikaz(m_spojeni.db(),
+                          QStringLiteral("delete from soubory where id=") + QString::number(idsouboru));
+        if (z.idslozky > 0)
+            prepocitejslozku(z.idslozky);
+        t.potvrd();
+    }
+    resetujcitacsouboru();
+    return z;
+}
+
+Zmena Uloziste::odstransouboryslozky(qint64 idslozky) {
+    {
+        Transakce t(m_spojeni);
+        sql::provedprikaz(m_spojeni.db(),
+                          QStringLiteral("delete from soubory where idslozky=") + QString::number(idslozky));
+        prepocitejslozku(idslozky);
+        t.potvrd();
+    }
+    resetujcitacsouboru();
+    Zmena z;
+    z.idslozky = idslozky;
+    return z;
+}
+
+Zmena Uloziste::odstranslozku(qint64 idslozky) {
+    {
+        // The files and the folder go together or not at all: a failure half-way leaves the folder whole.
+        Transakce t(m_spojeni);
+        sql::provedprikaz(m_spojeni.db(),
+                          QStringLiteral("delete from soubory where idslozky=") + QString::number(idslozky));
+        sql::provedprikaz(m_spojeni.db(),
+                          QStringLiteral("delete from slozky where id=") + QString::number(idslozky));
+        t.potvrd();
+    }
+    resetujcitacsouboru();
+    Zmena z;
+    z.slozky = true;
+    return z;
+}
+
+qint64 Uloziste::nejvyssiidsouboru() {
+    QSqlQuery q(m_spojeni.db());
+    q.setForwardOnly(true);
+    sql::priprav(q, m_spojeni.dialekt().dotaznejvyssiid(soubory));
     sql::proved(q);
     const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
     // A half-read statement would keep SQLite from shrinking later.
@@ -52,26 +83,24 @@ qint64 nejvyssiidsouboru(Connection1& spojeni) {
     return id;
 }
 
-qint64 resetujcitacsouboru(Connection1& spojeni) {
-    const Dialekt& dialekt = spojeni.dialekt();
+qint64 Uloziste::resetujcitacsouboru() {
+    const Dialekt& dialekt = m_spojeni.dialekt();
     const QString zamceni = dialekt.prikazzamceni(soubory);
     if (zamceni.isEmpty()) {
-        const qint64 id = nejvyssiidsouboru(spojeni);
-        dialekt.reseed(spojeni.db(), soubory, id);
+        const qint64 id = nejvyssiidsouboru();
+        dialekt.reseed(m_spojeni.db(), soubory, id);
         return id;
     }
     // Another workstation's insert between the read and the reset would otherwise leave the counter
     // below its id, and a later insert would collide with it.
-    Transakce t(spojeni);
-    sql::provedprikaz(spojeni.db(), zamceni);
-    const qint64 id = nejvyssiidsouboru(spojeni);
-    dialekt.reseed(spojeni.db(), soubory, id);
+    Transakce t(m_spojeni);
+    sql::provedprikaz(m_spojeni.db(), zamceni);
+    const qint64 id = nejvyssiidsouboru();
+    dialekt.reseed(m_spojeni.db(), soubory, id);
     t.potvrd();
     return id;
 }
 
-void shrink(Connection1& spojeni) {
-    spojeni.dialekt().shrink(spojeni.db(), spojeni.database());
+void Uloziste::shrink() {
+    m_spojeni.dialekt().shrink(m_spojeni.db(), m_spojeni.database());
 }
-
-} // namespace mazani

@@ -2,6 +2,7 @@
 
 #include "db/Connection1.h"
 #include "db/transakce.h"
+#include "store/uloziste.h"
 #include "store/velikost.h"
 #include "util/chyba.h"
 #include "util/tempadresar.h"
@@ -52,8 +53,8 @@ Otisk otisksouboru(const QString& cesta) {
     return {soubor.size(), hash.result()};
 }
 
-bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& prubeh) {
-    QSqlQuery q(spojeni.db());
+bool Uloziste::vytvorkopii(qint64 id, Kopie& kopie, const Prubeh& prubeh) {
+    QSqlQuery q(m_spojeni.db());
     q.setForwardOnly(true);
     sql::priprav(q, "select nazevsouboru,nahrano,idslozky,zmeneno from soubory where id=:pid");
     q.bindValue(":pid", id);
@@ -79,7 +80,7 @@ bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& pr
         // The copy exists from here on: a stop asked for now removes it.
         if (prubeh)
             prubeh(0, -1);
-        spojeni.nactiobsah(id, soubor, prubeh);
+        m_spojeni.nactiobsah(id, soubor, prubeh);
         if (!soubor.flush())
             throw Chyba(soubor.errorString() + " (" + nova.cesta + ")");
         soubor.close();
@@ -101,17 +102,29 @@ Otisk otiskobsahu(Connection1& spojeni, qint64 id) {
     return otiskovac.otisk();
 }
 
-Zapis zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
-                bool prepsat, const Prubeh& prubeh) {
-    QFile soubor(kopie.cesta);
-    if (!soubor.open(QIODevice::ReadOnly))
-        throw Chyba(soubor.errorString() + " (" + kopie.cesta + ")");
+Zmena Uloziste::zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno, bool prepsat,
+                          const Prubeh& prubeh) {
+    Zmena z;
+    vratmisto([&] {
+        QFile soubor(kopie.cesta);
+        if (!soubor.open(QIODevice::ReadOnly))
+            throw Chyba(soubor.errorString() + " (" + kopie.cesta + ")");
+        Transakce t(m_spojeni);
+        z.zapis = zapiskopii(soubor, kopie, upravil, zmeneno, prepsat, prubeh);
+        prepocitejslozku(kopie.idslozky);
+        t.potvrd();
+    });
+    z.idslozky = kopie.idslozky;
+    z.soubory.append(kopie.id);
+    return z;
+}
 
-    Transakce transakce(spojeni);
+Zapis Uloziste::zapiskopii(QFile& soubor, const Kopie& kopie, const QString& upravil,
+                           const QDateTime& zmeneno, bool prepsat, const Prubeh& prubeh) {
     {
         // A write that changes nothing, first: it locks the row, so nobody can write it between the check
         // below and the update.
-        QSqlQuery q(spojeni.db());
+        QSqlQuery q(m_spojeni.db());
         sql::priprav(q, "update soubory set upravil=upravil where id=:pid");
         q.bindValue(":pid", kopie.id);
         sql::proved(q);
@@ -121,7 +134,7 @@ Zapis zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil
     {
         // The name compared by the column's collation ignores letter case: compare it exactly here, with
         // the upload time that tells two files of one name apart.
-        QSqlQuery q(spojeni.db());
+        QSqlQuery q(m_spojeni.db());
         q.setForwardOnly(true);
         sql::priprav(q, "select nazevsouboru,nahrano,zmeneno from soubory where id=:pid");
         q.bindValue(":pid", kopie.id);
@@ -132,11 +145,11 @@ Zapis zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil
         q.finish();
         // Two write-backs within one tick of a clock, or clocks that disagree, leave the same time: the
         // content tells.
-        if (!prepsat && (zmenen || otiskobsahu(spojeni, kopie.id) != kopie.otisk))
+        if (!prepsat && (zmenen || otiskobsahu(m_spojeni, kopie.id) != kopie.otisk))
             return Zapis::zmenen;
     }
     {
-        QSqlQuery q(spojeni.db());
+        QSqlQuery q(m_spojeni.db());
         sql::priprav(q, "update soubory set upravil=:pupravil,zmeneno=:pzmeneno,velikost=:pvelikost "
                         "where id=:pid");
         q.bindValue(":pupravil", upravil);
@@ -148,8 +161,7 @@ Zapis zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil
     // The row is changed from here on: a stop asked for now takes the change back.
     if (prubeh)
         prubeh(0, soubor.size());
-    spojeni.ulozobsah(kopie.id, soubor, prubeh);
-    transakce.potvrd();
+    m_spojeni.ulozobsah(kopie.id, soubor, prubeh);
     return Zapis::zapsano;
 }
 

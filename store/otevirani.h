@@ -37,24 +37,12 @@ struct Kopie {
     Otisk otisk;          // as written, which is the stored content as it was read
 };
 
-// How a write-back ended.
+// How a write-back (Uloziste::zapiszpet) ended.
 enum class Zapis {
     zapsano,  // the copy is in its row
     nahrazen, // the row is gone or holds another file now: nothing written
     zmenen,   // another workstation has written the file since the copy was made: nothing written
 };
-
-// Writes the content of the file id to a new copy in a folder of its own inside the private temporary
-// folder, under its stored name made safe. False, writing nothing, when no row has that id. Throws Chyba;
-// a copy that failed half-way is removed.
-bool vytvorkopii(Connection1& spojeni, qint64 id, Kopie& kopie, const Prubeh& prubeh = {});
-
-// Puts the copy back into its row: editor, change time, size in kB and content, all in one transaction,
-// and only while the row is still the file that was copied (same id, stored name and upload time) and,
-// unless prepsat, still holds what was copied (the same last write-back and the same stored content).
-// Writes nothing otherwise and says why. Throws Chyba.
-Zapis zapiszpet(Connection1& spojeni, const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
-                bool prepsat = false, const Prubeh& prubeh = {});
 
 // The digest of the stored content of the file id, read through in chunks.
 Otisk otiskobsahu(Connection1& spojeni, qint64 id);

@@ -2,6 +2,7 @@
 
 #include "db/Connection1.h"
 #include "db/transakce.h"
+#include "store/uloziste.h"
 #include "store/velikost.h"
 #include "util/chyba.h"
 #include "util/zpravy.h"
@@ -59,13 +60,48 @@ QString odvodprava(const QString& pravaslozky) {
     return prava;
 }
 
-qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& prubeh) {
+Zmena Uloziste::pridejsoubor(const Novysoubor& soubor, const Prubeh& prubeh) {
+    Zmena z;
+    z.idslozky = soubor.idslozky;
+    // The size goes with the file: a command that fails after the commit has stored nothing unseen.
+    vratmisto([&] {
+        // The insert's statement goes after the transaction is ended: a statement of an aborted transaction
+        // cannot be released.
+        QSqlQuery q(m_spojeni.db());
+        Transakce t(m_spojeni);
+        z.soubory.append(vlozsoubor(q, soubor, prubeh));
+        prepocitejslozku(soubor.idslozky);
+        t.potvrd();
+    });
+    return z;
+}
+
+Zmena Uloziste::pridejvedle(const Kopie& kopie, const QString& nazev, const QString& nahral,
+                            const Prubeh& prubeh) {
+    Novysoubor novy;
+    novy.idslozky = kopie.idslozky;
+    novy.cesta = kopie.cesta;
+    novy.nazev = nazev;
+    novy.nahral = nahral;
+    {
+        QSqlQuery q(m_spojeni.db());
+        q.setForwardOnly(true);
+        sql::priprav(q, "select prava from soubory where id=:pid");
+        q.bindValue(":pid", kopie.id);
+        sql::proved(q);
+        if (q.next() && !q.value(0).isNull())
+            novy.prava = q.value(0).toString();
+    }
+    return pridejsoubor(novy, prubeh);
+}
+
+qint64 Uloziste::vlozsoubor(QSqlQuery& q, const Novysoubor& soubor, const Prubeh& prubeh) {
     const QString nazev = QDir::toNativeSeparators(soubor.cesta);
     const QByteArray nadisku =
         soubor.cestanadisku.isEmpty() ? QFile::encodeName(soubor.cesta) : soubor.cestanadisku;
     // Closing a second descriptor of the open SQLite database would drop the process's locks on it.
-    if (jesouboremdatabaze(spojeni, nadisku))
-        throw Chyba(nazev + QStringLiteral(": the file is the open database and cannot be stored."));
+    if (jesouboremdatabaze(m_spojeni, nadisku))
+        throw Chyba(zprava(129).arg(nazev));
     const int fd = ::open(nadisku.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw Chybasouboru(nazev + QStringLiteral(": ") +
@@ -79,11 +115,7 @@ qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& 
     // The size of what was opened, so that a file replaced since it was chosen is measured as read.
     const qint64 velikost = f.size();
 
-    // The statement goes after the transaction is ended: a statement of an aborted transaction cannot
-    // be released.
-    QSqlQuery q(spojeni.db());
-    Transakce transakce(spojeni);
-    sql::priprav(q, spojeni.dialekt().prikazvlozsouboru(soubor.prava.has_value()));
+    sql::priprav(q, m_spojeni.dialekt().prikazvlozsouboru(soubor.prava.has_value()));
     q.bindValue(":pidslozky", soubor.idslozky);
     q.bindValue(":pnazevsouboru", soubor.nazev.isEmpty() ? nazevcasti(soubor.cesta) : soubor.nazev);
     q.bindValue(":ppopis", QString(""));
@@ -110,7 +142,7 @@ qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& 
                             precteno);
     };
     qint64 precteno = 0;
-    spojeni.ulozobsah(id, f, [&](qint64 hotovo, qint64 celkem) {
+    m_spojeni.ulozobsah(id, f, [&](qint64 hotovo, qint64 celkem) {
         precteno = hotovo;
         // A file still growing need not be read to its new end to be refused.
         if (hotovo > velikost)
@@ -120,6 +152,5 @@ qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& 
     });
     if (precteno != velikost)
         throw zmenen(precteno);
-    transakce.potvrd();
     return id;
 }

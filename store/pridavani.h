@@ -11,7 +11,7 @@
 
 class Connection1;
 
-// Storing files from disk as new rows of soubory, without the window.
+// What storing files from disk as new rows of soubory needs besides the store itself (store/uloziste).
 
 // The name part of a path: what follows its last separator, as the file is named on disk.
 QString nazevcasti(const QString& cesta);
@@ -44,7 +44,7 @@ private:
     qint64 m_precteno;
 };
 
-// One file to store.
+// One file to store (Uloziste::pridejsoubor).
 struct Novysoubor {
     qint64 idslozky = 0;
     QString cesta;                // the file on disk
@@ -55,11 +55,3 @@ struct Novysoubor {
     std::optional<QString> prava; // the rights string; no value leaves the column NULL
     QDateTime nahrano = QDateTime::currentDateTime();
 };
-
-// Stores the file as one row of soubory with its content, row and content as one unit: when anything
-// fails, neither stays. The content goes through the connection in chunks, so memory stays bounded for any
-// size; prubeh is called after every chunk. A file whose size changes while it is read is not stored: what
-// was read never existed as a whole. Gives the new row's id. Throws Chybasouboru naming the file when it
-// cannot be opened or changed while it was read (message 98), Chyba with the system's or the database's
-// message otherwise.
-qint64 vlozsoubor(Connection1& spojeni, const Novysoubor& soubor, const Prubeh& prubeh = {});

@@ -1,6 +1,7 @@
 #include "store/slozky.h"
 
 #include "db/Connection1.h"
+#include "store/uloziste.h"
 #include "util/chyba.h"
 
 #include <QDateTime>
@@ -21,8 +22,8 @@ bool upravitelne(const QString& tabulka, const QString& pole) {
 
 } // namespace
 
-void pridejslozku(Connection1& spojeni, const QString& nazev, const QString& vytvoril) {
-    QSqlQuery q(spojeni.db());
+Zmena Uloziste::pridejslozku(const QString& nazev, const QString& vytvoril) {
+    QSqlQuery q(m_spojeni.db());
     sql::priprav(q, "insert into slozky(nazev,vytvoril,vytvoreno,velikost,prava) "
                     "values(:pnazev,:pvytvoril,:pvytvoreno,:pvelikost,:pprava)");
     q.bindValue(":pnazev", nazev.isNull() ? QStringLiteral("") : nazev);
@@ -31,10 +32,13 @@ void pridejslozku(Connection1& spojeni, const QString& nazev, const QString& vyt
     q.bindValue(":pvelikost", 0.0);
     q.bindValue(":pprava", pravaslozky);
     sql::proved(q);
+    Zmena z;
+    z.slozky = true;
+    return z;
 }
 
-void prepocitejslozku(Connection1& spojeni, qint64 idslozky) {
-    sql::provedprikaz(spojeni.db(), spojeni.dialekt().prikazprepocetslozky(int(idslozky)));
+void Uloziste::prepocitejslozku(qint64 idslozky) {
+    sql::provedprikaz(m_spojeni.db(), m_spojeni.dialekt().prikazprepocetslozky(int(idslozky)));
 }
 
 QVariant zapispole(Connection1& spojeni, const QString& tabulka, const QString& pole, qint64 id,

@@ -1,7 +1,9 @@
 #include "store/ukladani.h"
 
 #include "db/Connection1.h"
+#include "store/uloziste.h"
 #include "util/chyba.h"
+#include "util/zpravy.h"
 
 #include <QFile>
 #include <QList>
@@ -10,8 +12,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-QString ulozenynazev(Connection1& spojeni, qint64 id) {
-    QSqlQuery q(spojeni.db());
+QString Uloziste::ulozenynazev(qint64 id) {
+    QSqlQuery q(m_spojeni.db());
     q.setForwardOnly(true);
     sql::priprav(q, "select nazevsouboru from soubory where id=:pid");
     q.bindValue(":pid", id);
@@ -22,16 +24,16 @@ QString ulozenynazev(Connection1& spojeni, qint64 id) {
     return nazev.isNull() ? QStringLiteral("") : nazev;
 }
 
-void ulozsouborjako(Connection1& spojeni, qint64 id, const QString& cil, const Prubeh& prubeh) {
-    if (spojeni.jesouboremdatabaze(cil))
-        throw Chyba(cil + QStringLiteral(": the file is the open database and cannot be replaced."));
+void Uloziste::ulozjako(qint64 id, const QString& cil, const Prubeh& prubeh) {
+    if (m_spojeni.jesouboremdatabaze(cil))
+        throw Chyba(zprava(130).arg(cil));
     QSaveFile soubor(cil);
     if (!soubor.open(QIODevice::WriteOnly))
         throw Chyba(soubor.errorString() + " (" + cil + ")");
     // The temporary file beside cil exists from here on; it goes unless the whole content arrives.
     if (prubeh)
         prubeh(0, -1);
-    spojeni.nactiobsah(id, soubor, prubeh);
+    m_spojeni.nactiobsah(id, soubor, prubeh);
     if (!soubor.commit())
         throw Chyba(soubor.errorString() + " (" + cil + ")");
 }

@@ -7,7 +7,6 @@
 #include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/dialekt.h"
-#include "store/mazani.h"
 #include "store/uloziste.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
@@ -576,7 +575,7 @@ private Q_SLOTS:
             try {
                 Connection1 treti;
                 treti.open(retezec);
-                mazani::resetujcitacsouboru(treti);
+                Uloziste(treti).resetujcitacsouboru();
             } catch (const Chyba& e) {
                 chyba = e.zprava();
             }
