@@ -10,6 +10,7 @@
 #include "mereni.h"
 
 #include "db/dialekt.h"
+#include "db/kroky.h"
 #include "db/obsah.h"
 #include "util/chyba.h"
 
@@ -244,6 +245,8 @@ int hlavni(const QStringList& argumenty) {
            "create table soubory_obsah(idsouboru INTEGER NOT NULL REFERENCES soubory(id) ON DELETE CASCADE, "
            "poradi INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(idsouboru, poradi)) WITHOUT ROWID");
     proved(sq, "create table nativni(id integer primary key, data blob)");
+    // The upgrade steps of the program, so contents go by reference as in a database of the program.
+    kroky::aktualizuj(sq, Stroj::SQLite, kroky::krokyprogramu(Stroj::SQLite));
 
     QString pgdatabaze;
     QSqlDatabase pgdb;
@@ -269,6 +272,7 @@ int hlavni(const QStringList& argumenty) {
         proved(pgdb,
                "create table soubory_obsah(idsouboru integer not null references soubory(id) on delete "
                "cascade, poradi integer not null, data bytea not null, primary key(idsouboru, poradi))");
+        kroky::aktualizuj(pgdb, Stroj::PostgreSQL, kroky::krokyprogramu(Stroj::PostgreSQL));
         psql = {"psql",
                 "-X",
                 "-q",

@@ -278,3 +278,7 @@ void Connection1::ulozobsah(qint64 idsouboru, QIODevice& zdroj, const Prubeh& pr
 void Connection1::nactiobsah(qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) {
     dialekt().nactiobsah(m_db, idsouboru, cil, prubeh);
 }
+
+void Connection1::odkazobsah(qint64 idpuvodniho, qint64 idsouboru) {
+    dialekt().odkazobsah(m_db, idpuvodniho, idsouboru);
+}

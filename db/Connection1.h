@@ -59,6 +59,8 @@ public:
     // A stored file's content, moved between the database and a device in chunks.
     void ulozobsah(qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh = {});
     void nactiobsah(qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh = {});
+    // The file idsouboru gets the content of idpuvodniho, by reference where the engine keeps contents so.
+    void odkazobsah(qint64 idpuvodniho, qint64 idsouboru);
 
     // The engine a Provider names; throws Chyba naming the supported providers.
     static Stroj strojprovidera(const QString& provider);

@@ -147,6 +147,12 @@ public:
                             const Prubeh& prubeh) const = 0;
     // The size of the file's stored content in bytes (0 when it has none).
     virtual qint64 velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const;
+    // What was recorded of the file's content when it was stored (its size, and its digest where one is).
+    virtual Zaznamobsahu zaznamobsahu(QSqlDatabase& db, qint64 idsouboru) const;
+    // Gives the file idsouboru the content of the file idpuvodniho: on SQLite and PostgreSQL both then refer
+    // to the same content, no byte copied; SQL Server copies the column on the server. Runs inside the
+    // transaction open on db, if any.
+    virtual void odkazobsah(QSqlDatabase& db, qint64 idpuvodniho, qint64 idsouboru) const;
     // Something another thread may call to stop the statement running on db at once (the engine's own
     // cancel), so that a long statement does not outlast a stop the user asked for; valid while db stays
     // open. Empty where the engine offers none.

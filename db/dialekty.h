@@ -31,6 +31,8 @@ public:
     void ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj, const Prubeh& prubeh) const override;
     void nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil, const Prubeh& prubeh) const override;
     qint64 velikostobsahu(QSqlDatabase& db, qint64 idsouboru) const override;
+    Zaznamobsahu zaznamobsahu(QSqlDatabase& db, qint64 idsouboru) const override;
+    void odkazobsah(QSqlDatabase& db, qint64 idpuvodniho, qint64 idsouboru) const override;
 
     // The ODBC connection string for the database nazev (empty: master).
     QString odbcretezec(const QString& nazev) const;

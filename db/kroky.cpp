@@ -111,7 +111,74 @@ QString prikazodvolani(Stroj stroj) {
     return stroj == Stroj::SQLServer ? QStringLiteral("rollback transaction") : QStringLiteral("rollback");
 }
 
-QStringList prikazykroku(Stroj, int) {
+QStringList prikazykroku(Stroj stroj, int krok) {
+    // Step 1: contents by reference. A content is a row of obsahy with its chunks in obsahy_dily; a file
+    // names its current content in soubory_obsahy. The chunks a file has in soubory_obsah move over under a
+    // content with the file's own id (copied once, inside the database), and soubory_obsah is left empty.
+    // A content that no row refers to any more goes, with its chunks, in the statement that dropped the last
+    // reference: so a file deleted by any program, this one or an older one, takes its content along.
+    if (krok != 1)
+        return {};
+    switch (stroj) {
+    case Stroj::SQLite:
+        return {
+            QStringLiteral(
+                "create table obsahy(id INTEGER PRIMARY KEY AUTOINCREMENT, velikost INTEGER NOT NULL "
+                "DEFAULT 0, otisk BLOB)"),
+            QStringLiteral(
+                "create table obsahy_dily(idobsahu INTEGER NOT NULL REFERENCES obsahy(id) ON DELETE "
+                "CASCADE, poradi INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(idobsahu, poradi)) "
+                "WITHOUT ROWID"),
+            QStringLiteral(
+                "create table soubory_obsahy(idsouboru INTEGER PRIMARY KEY REFERENCES soubory(id) ON "
+                "DELETE CASCADE, idobsahu INTEGER NOT NULL REFERENCES obsahy(id))"),
+            QStringLiteral("create index soubory_obsahy_idobsahu on soubory_obsahy(idobsahu)"),
+            QStringLiteral(
+                "create trigger soubory_obsahy_smazani after delete on soubory_obsahy when not "
+                "exists(select 1 from soubory_obsahy where idobsahu=old.idobsahu) begin delete from "
+                "obsahy where id=old.idobsahu; end"),
+            QStringLiteral(
+                "create trigger soubory_obsahy_zmena after update of idobsahu on soubory_obsahy when "
+                "old.idobsahu<>new.idobsahu and not exists(select 1 from soubory_obsahy where "
+                "idobsahu=old.idobsahu) begin delete from obsahy where id=old.idobsahu; end"),
+            QStringLiteral(
+                "insert into obsahy(id,velikost) select idsouboru,sum(length(data)) from soubory_obsah "
+                "where idsouboru in (select id from soubory) group by idsouboru"),
+            QStringLiteral("insert into obsahy_dily(idobsahu,poradi,data) select idsouboru,poradi,data from "
+                           "soubory_obsah where idsouboru in (select id from obsahy)"),
+            QStringLiteral("insert into soubory_obsahy(idsouboru,idobsahu) select id,id from obsahy"),
+            QStringLiteral("delete from soubory_obsah")};
+    case Stroj::PostgreSQL:
+        return {
+            QStringLiteral("create table obsahy(id serial primary key, velikost bigint not null default 0, "
+                           "otisk bytea)"),
+            QStringLiteral(
+                "create table obsahy_dily(idobsahu integer not null references obsahy(id) on delete "
+                "cascade, poradi integer not null, data bytea not null, primary key(idobsahu, "
+                "poradi))"),
+            QStringLiteral(
+                "create table soubory_obsahy(idsouboru integer primary key references soubory(id) on "
+                "delete cascade, idobsahu integer not null references obsahy(id))"),
+            QStringLiteral("create index soubory_obsahy_idobsahu on soubory_obsahy(idobsahu)"),
+            QStringLiteral(
+                "create function uvolniobsah() returns trigger language plpgsql as $$ begin delete "
+                "from obsahy where id=old.idobsahu and not exists(select 1 from soubory_obsahy where "
+                "idobsahu=old.idobsahu); return null; end $$"),
+            QStringLiteral("create trigger soubory_obsahy_uvolneni after delete or update of idobsahu on "
+                           "soubory_obsahy for each row execute function uvolniobsah()"),
+            QStringLiteral(
+                "insert into obsahy(id,velikost) select idsouboru,sum(length(data)) from soubory_obsah "
+                "where idsouboru in (select id from soubory) group by idsouboru"),
+            QStringLiteral("select setval(pg_get_serial_sequence('obsahy','id'),coalesce(max(id),0)+1,false) "
+                           "from obsahy"),
+            QStringLiteral("insert into obsahy_dily(idobsahu,poradi,data) select idsouboru,poradi,data from "
+                           "soubory_obsah where idsouboru in (select id from obsahy)"),
+            QStringLiteral("insert into soubory_obsahy(idsouboru,idobsahu) select id,id from obsahy"),
+            QStringLiteral("delete from soubory_obsah")};
+    case Stroj::SQLServer:
+        break;
+    }
+    // SQL Server keeps each content whole in soubory.datasouboru: the step is its number alone.
     return {};
 }
 

@@ -53,3 +53,16 @@ qint64 DialektSqlServer::velikostobsahu(QSqlDatabase& db, qint64 idsouboru) cons
         return 0;
     return q.value(0).toLongLong();
 }
+
+Zaznamobsahu DialektSqlServer::zaznamobsahu(QSqlDatabase& db, qint64 idsouboru) const {
+    return {velikostobsahu(db, idsouboru), {}};
+}
+
+void DialektSqlServer::odkazobsah(QSqlDatabase& db, qint64 idpuvodniho, qint64 idsouboru) const {
+    QSqlQuery q(db);
+    priprav(q, "update soubory set datasouboru=(select datasouboru from soubory where id=:ppuvodni) "
+               "where id=:pid");
+    q.bindValue(":ppuvodni", idpuvodniho);
+    q.bindValue(":pid", idsouboru);
+    proved(q);
+}

@@ -88,27 +88,41 @@ bool DialektPostgreSql::transakceotevrena(QSqlDatabase& db) const {
 
 void DialektPostgreSql::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
                                   const Prubeh& prubeh) const {
+    const bool odkazem = odkazy(db);
     PGconn* spojeni = spojenipg(db);
     ::Transakce transakce(db, PQtransactionStatus(spojeni) != PQTRANS_IDLE);
 
     const QByteArray id = QByteArray::number(idsouboru);
-    const char* hodnotyid[1] = {id.constData()};
-    sql::sonda();
-    over(spojeni, PQexecParams(spojeni, "delete from soubory_obsah where idsouboru=$1", 1, nullptr, hodnotyid,
-                               nullptr, nullptr, 0));
+    QByteArray idobsahu = id;
+    if (odkazem) {
+        sql::sonda();
+        Vysledek r(PQexec(spojeni, "insert into obsahy(velikost) values(0) returning id"));
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            throw Chyba(zprava(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(spojeni)));
+        idobsahu = QByteArray(PQgetvalue(r.get(), 0, 0));
+    } else {
+        const char* hodnotyid[1] = {id.constData()};
+        sql::sonda();
+        over(spojeni, PQexecParams(spojeni, "delete from soubory_obsah where idsouboru=$1", 1, nullptr,
+                                   hodnotyid, nullptr, nullptr, 0));
+    }
 
     const Oid typy[3] = {oidint4, oidint4, oidbytea};
-    over(spojeni, PQprepare(spojeni, "", "insert into soubory_obsah(idsouboru,poradi,data) values($1,$2,$3)",
+    over(spojeni, PQprepare(spojeni, "",
+                            odkazem ? "insert into obsahy_dily(idobsahu,poradi,data) values($1,$2,$3)"
+                                    : "insert into soubory_obsah(idsouboru,poradi,data) values($1,$2,$3)",
                             3, typy));
     const int formaty[3] = {0, 0, 1};
+    Otiskvpozadi otisk;
     const qint64 celkem = celkemzdroje(zdroj);
     qint64 hotovo = 0;
     for (qint64 poradi = 0;; ++poradi) {
         const QByteArray dil = ctidil(zdroj);
         if (dil.isEmpty())
             break;
+        otisk.pridej(dil);
         const QByteArray cislo = QByteArray::number(poradi);
-        const char* hodnoty[3] = {id.constData(), cislo.constData(), dil.constData()};
+        const char* hodnoty[3] = {idobsahu.constData(), cislo.constData(), dil.constData()};
         const int delky[3] = {0, 0, int(dil.size())};
         sql::sonda();
         over(spojeni, PQexecPrepared(spojeni, "", 3, hodnoty, delky, formaty, 0));
@@ -116,19 +130,34 @@ void DialektPostgreSql::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice&
         if (prubeh)
             prubeh(hotovo, celkem);
     }
+    if (odkazem) {
+        const QByteArray velikost = QByteArray::number(hotovo);
+        const QByteArray digest = otisk.vysledek();
+        const Oid typyzaznamu[3] = {0, oidbytea, 0};
+        const char* hodnoty[3] = {velikost.constData(), digest.constData(), idobsahu.constData()};
+        const int delky[3] = {0, int(digest.size()), 0};
+        const int formatyzaznamu[3] = {0, 1, 0};
+        sql::sonda();
+        over(spojeni, PQexecParams(spojeni, "update obsahy set velikost=$1,otisk=$2 where id=$3", 3,
+                                   typyzaznamu, hodnoty, delky, formatyzaznamu, 0));
+        odkaz(db, idsouboru, idobsahu.toLongLong());
+    }
     transakce.potvrd();
 }
 
 void DialektPostgreSql::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
                                    const Prubeh& prubeh) const {
-    const qint64 celkem = soucetdilu(db, idsouboru);
+    const Dily d = dily(db, idsouboru);
+    const qint64 celkem = soucetdilu(db, d);
     PGconn* spojeni = spojenipg(db);
 
-    const QByteArray id = QByteArray::number(idsouboru);
+    const QByteArray id = QByteArray::number(d.id);
     const char* hodnotyid[1] = {id.constData()};
     sql::sonda();
-    if (!PQsendQueryParams(spojeni, "select data from soubory_obsah where idsouboru=$1 order by poradi", 1,
-                           nullptr, hodnotyid, nullptr, nullptr, 1))
+    if (!PQsendQueryParams(spojeni,
+                           d.odkazem ? "select data from obsahy_dily where idobsahu=$1 order by poradi"
+                                     : "select data from soubory_obsah where idsouboru=$1 order by poradi",
+                           1, nullptr, hodnotyid, nullptr, nullptr, 1))
         throw Chyba(zprava(PQerrorMessage(spojeni)));
     if (!PQsetSingleRowMode(spojeni)) {
         const QString chyba = zprava(PQerrorMessage(spojeni));

@@ -42,25 +42,43 @@ bool DialektSqlite::transakceotevrena(QSqlDatabase& db) const {
 void DialektSqlite::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdroj,
                               const Prubeh& prubeh) const {
     ::Transakce transakce(db, transakceotevrena(db));
+    const bool odkazem = odkazy(db);
     QSqlQuery q(db);
-    priprav(q, "delete from soubory_obsah where idsouboru=:pidsouboru");
-    q.bindValue(":pidsouboru", idsouboru);
-    proved(q);
-
-    priprav(q, "insert into soubory_obsah(idsouboru,poradi,data) values(:pidsouboru,:pporadi,:pdata)");
+    qint64 idobsahu = idsouboru;
+    if (odkazem) {
+        priprav(q, "insert into obsahy(velikost) values(0)");
+        proved(q);
+        idobsahu = q.lastInsertId().toLongLong();
+        priprav(q, "insert into obsahy_dily(idobsahu,poradi,data) values(:pid,:pporadi,:pdata)");
+    } else {
+        priprav(q, "delete from soubory_obsah where idsouboru=:pid");
+        q.bindValue(":pid", idsouboru);
+        proved(q);
+        priprav(q, "insert into soubory_obsah(idsouboru,poradi,data) values(:pid,:pporadi,:pdata)");
+    }
+    Otiskvpozadi otisk;
     const qint64 celkem = celkemzdroje(zdroj);
     qint64 hotovo = 0;
     for (qint64 poradi = 0;; ++poradi) {
         const QByteArray dil = ctidil(zdroj);
         if (dil.isEmpty())
             break;
-        q.bindValue(":pidsouboru", idsouboru);
+        otisk.pridej(dil);
+        q.bindValue(":pid", idobsahu);
         q.bindValue(":pporadi", poradi);
         q.bindValue(":pdata", dil);
         proved(q);
         hotovo += dil.size();
         if (prubeh)
             prubeh(hotovo, celkem);
+    }
+    if (odkazem) {
+        priprav(q, "update obsahy set velikost=:pvelikost,otisk=:potisk where id=:pid");
+        q.bindValue(":pvelikost", hotovo);
+        q.bindValue(":potisk", otisk.vysledek());
+        q.bindValue(":pid", idobsahu);
+        proved(q);
+        odkaz(db, idsouboru, idobsahu);
     }
     transakce.potvrd();
 }
@@ -69,14 +87,17 @@ void DialektSqlite::ulozobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& zdr
 // where Qt would copy it into a value of its own first.
 void DialektSqlite::nactiobsah(QSqlDatabase& db, qint64 idsouboru, QIODevice& cil,
                                const Prubeh& prubeh) const {
-    const qint64 celkem = soucetdilu(db, idsouboru);
+    const Dily d = dily(db, idsouboru);
+    const qint64 celkem = soucetdilu(db, d);
     sqlite3* spojeni = spojenisqlite(db);
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(spojeni, "select data from soubory_obsah where idsouboru=?1 order by poradi", -1,
-                           &s, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(spojeni,
+                           d.odkazem ? "select data from obsahy_dily where idobsahu=?1 order by poradi"
+                                     : "select data from soubory_obsah where idsouboru=?1 order by poradi",
+                           -1, &s, nullptr) != SQLITE_OK)
         throw Chyba(QString::fromUtf8(sqlite3_errmsg(spojeni)));
     const Prikaz prikaz(s);
-    sqlite3_bind_int64(s, 1, idsouboru);
+    sqlite3_bind_int64(s, 1, d.id);
     sql::sonda();
     qint64 hotovo = 0;
     int rc;

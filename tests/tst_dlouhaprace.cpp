@@ -186,7 +186,7 @@ private Q_SLOTS:
             QVERIFY(id > 0);
         }
         const qint64 radku = pocet(o.c(), "select count(*) from soubory");
-        const qint64 dilu = pocet(o.c(), "select count(*) from soubory_obsah");
+        const qint64 dilu = pocet(o.c(), "select count(*) from obsahy_dily");
         const QString velikostslozky = velikost(o.c(), o.idslozky);
         QVERIFY(vtempadresari().isEmpty());
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
         if (prace != "zapis")
             QCOMPARE(o->status(), message(95));
         QCOMPARE(pocet(o.c(), "select count(*) from soubory"), radku);
-        QCOMPARE(pocet(o.c(), "select count(*) from soubory_obsah"), dilu);
+        QCOMPARE(pocet(o.c(), "select count(*) from obsahy_dily"), dilu);
         QCOMPARE(velikost(o.c(), o.idslozky), velikostslozky);
         QVERIFY2(vtempadresari().isEmpty(), qPrintable(vtempadresari().join(", ")));
         QCOMPARE(QDir(disk.filePath("cil")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -407,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(Hlaseni::zaznamy().first().text, message(96));
         QCOMPARE(Hlaseni::zaznamy().first().druh, Hlaseni::Druh::otazka);
         QCOMPARE(pocet(o.c(), "select count(*) from soubory"), ano ? 0 : 1);
-        QCOMPARE(pocet(o.c(), "select count(*) from soubory_obsah"), ano ? 0 : 4);
+        QCOMPARE(pocet(o.c(), "select count(*) from obsahy_dily"), ano ? 0 : 4);
         if (ano) {
             QTRY_VERIFY(!o.okno()->isVisible());
         } else {

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <sodium.h>
 #include <thread>
 
 // The schema's upgrade steps, on SQLite (a temporary folder) and on the test PostgreSQL; SQL Server's
@@ -44,6 +45,10 @@ private Q_SLOTS:
     void bezDatabaze();
     void staraDatabaze_data() { testfixture::stroje(); }
     void staraDatabaze();
+    void obsahOdkazem_data() { testfixture::stroje(); }
+    void obsahOdkazem();
+    void staryProgram_data() { testfixture::stroje(); }
+    void staryProgram();
     void sqlServerPrikazy_data();
     void sqlServerPrikazy();
 
@@ -123,6 +128,55 @@ QStringList radky(Connection1& c) {
         }
     }
     return vysledek;
+}
+
+qint64 pocet(Connection1& c, const QString& dotaz) {
+    return hodnota(c, dotaz).toLongLong();
+}
+
+// What the file reads as, through the program's own read; "!" and the message when it fails.
+QByteArray precti(Connection1& c, qint64 id) {
+    QByteArray precteno;
+    QBuffer b(&precteno);
+    b.open(QIODevice::WriteOnly);
+    try {
+        c.nactiobsah(id, b);
+    } catch (const Chyba& e) {
+        return "!" + e.zprava().toUtf8();
+    }
+    return precteno;
+}
+
+bool uloz(Connection1& c, qint64 id, QByteArray data) {
+    QBuffer b(&data);
+    b.open(QIODevice::ReadOnly);
+    try {
+        c.ulozobsah(id, b);
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return false;
+    }
+    return true;
+}
+
+// A file row with no content, as adding makes it before its content follows; its id.
+qint64 novysoubor(Connection1& c, const QString& nazev, int idslozky = 1) {
+    QSqlQuery q(c.db());
+    q.prepare("insert into soubory(idslozky,nazevsouboru) values(?,?)");
+    q.addBindValue(idslozky);
+    q.addBindValue(nazev);
+    if (!q.exec()) {
+        qWarning() << q.lastError().text();
+        return 0;
+    }
+    return hodnota(c, "select max(id) from soubory").toLongLong();
+}
+
+QByteArray blake2b(const QByteArray& data) {
+    QByteArray otisk(32, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char*>(otisk.data()), 32,
+                       reinterpret_cast<const unsigned char*>(data.constData()), data.size(), nullptr, 0);
+    return otisk;
 }
 
 // A content of that many bytes that differs from file to file.
@@ -455,6 +509,134 @@ void TestKroky::staraDatabaze() {
         QVERIFY2(precteno == m_obsahy.at(i), qPrintable(QString::number(i + 1)));
         QCOMPARE(c->dialekt().velikostobsahu(c->db(), i + 1), qint64(m_obsahy.at(i).size()));
     }
+    // The chunks moved, each once, under a content of each file that had any.
+    qint64 dilu = 0;
+    for (const QByteArray& data : std::as_const(m_obsahy))
+        dilu += (data.size() + velikostdilu - 1) / velikostdilu;
+    QCOMPARE(pocet(*c, "select count(*) from soubory_obsah"), 0);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), dilu);
+    QCOMPARE(pocet(*c, "select count(*) from soubory_obsahy"), m_obsahy.size() - 1);
+    QCOMPARE(pocet(*c,
+                   "select count(*) from obsahy o join soubory_obsahy s on s.idobsahu=o.id join soubory f "
+                   "on f.id=s.idsouboru where o.velikost=(select sum(length(data)) from obsahy_dily where "
+                   "idobsahu=o.id)"),
+             m_obsahy.size() - 1);
+    // And the upgraded database takes new contents on from there.
+    const qint64 novy = novysoubor(*c, "novy.bin");
+    QVERIFY(uloz(*c, novy, m_obsahy.last()));
+    QVERIFY(precti(*c, novy) == m_obsahy.last());
+}
+
+// A stored content is an object of its own that several files may refer to: a copy costs a row, and the
+// content goes with its chunks when the last file that refers to it goes, whichever program deletes it.
+void TestKroky::obsahOdkazem() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(novadatabaze(*c));
+    const QByteArray data = obsah(7, 3 * velikostdilu + 11);
+    const qint64 a = novysoubor(*c, "a.bin");
+    const qint64 b = novysoubor(*c, "b.bin");
+    QVERIFY(uloz(*c, a, data));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 1);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 4);
+    QCOMPARE(pocet(*c, "select count(*) from soubory_obsah"), 0);
+    const Zaznamobsahu z = c->dialekt().zaznamobsahu(c->db(), a);
+    QCOMPARE(z.velikost, data.size());
+    QCOMPARE(z.otisk.toHex(), blake2b(data).toHex());
+
+    try {
+        c->odkazobsah(a, b);
+    } catch (const Chyba& e) {
+        QFAIL(qPrintable(e.zprava()));
+    }
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 1);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 4);
+    QVERIFY(precti(*c, b) == data);
+
+    // The original goes: the copy keeps the content.
+    QVERIFY(proved(*c, "delete from soubory where id=?", {a}));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 1);
+    QVERIFY(precti(*c, b) == data);
+    // A new content replaces the one nothing else refers to.
+    const QByteArray jiny = obsah(8, velikostdilu + 1);
+    QVERIFY(uloz(*c, b, jiny));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 1);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 2);
+    QVERIFY(precti(*c, b) == jiny);
+    // The last file goes: no content, no chunk left.
+    QVERIFY(proved(*c, "delete from soubory where id=?", {b}));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 0);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 0);
+}
+
+// A file that a program not knowing the step adds after the upgrade has its chunks in soubory_obsah and
+// no content of its own: it reads from there, a copy or its next write takes it over, and a folder such a
+// program deletes takes its files' contents along.
+void TestKroky::staryProgram() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(novadatabaze(*c));
+    QVERIFY(proved(*c, "insert into slozky(nazev) values('stará')"));
+    QVERIFY(proved(*c, "insert into slozky(nazev) values('nová')"));
+    const QByteArray data = obsah(9, 2 * velikostdilu + 3);
+    auto postaru = [&](const QString& nazev) {
+        const qint64 id = novysoubor(*c, nazev);
+        for (qint64 poradi = 0; poradi * velikostdilu < data.size(); ++poradi)
+            if (!proved(*c, "insert into soubory_obsah(idsouboru,poradi,data) values(?,?,?)",
+                        {id, poradi, data.mid(poradi * velikostdilu, velikostdilu)}))
+                return qint64(0);
+        return id;
+    };
+    const qint64 stary = postaru("stary.bin");
+    QVERIFY(stary > 0);
+    QVERIFY(precti(*c, stary) == data);
+    QCOMPARE(c->dialekt().velikostobsahu(c->db(), stary), data.size());
+    QCOMPARE(c->dialekt().zaznamobsahu(c->db(), stary).velikost, data.size());
+
+    // A copy takes the chunks over once; then both refer to one content.
+    const qint64 kopie = novysoubor(*c, "kopie.bin", 2);
+    try {
+        c->odkazobsah(stary, kopie);
+    } catch (const Chyba& e) {
+        QFAIL(qPrintable(e.zprava()));
+    }
+    QCOMPARE(pocet(*c, "select count(*) from soubory_obsah"), 0);
+    QCOMPARE(pocet(*c, "select count(distinct idobsahu) from soubory_obsahy"), 1);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 3);
+    QVERIFY(precti(*c, stary) == data);
+    QVERIFY(precti(*c, kopie) == data);
+
+    // The next write of another such file takes it over.
+    const qint64 druhy = postaru("druhy.bin");
+    QVERIFY(druhy > 0);
+    const QByteArray novy = obsah(10, 5);
+    QVERIFY(uloz(*c, druhy, novy));
+    QCOMPARE(pocet(*c, "select count(*) from soubory_obsah"), 0);
+    QVERIFY(precti(*c, druhy) == novy);
+
+    // Such a program writes back a file this one stored: its chunks win over the content the file refers to,
+    // until this program's next write.
+    const QByteArray zpet = obsah(11, velikostdilu + 9);
+    QVERIFY(proved(*c, "delete from soubory_obsah where idsouboru=?", {druhy}));
+    for (qint64 poradi = 0; poradi * velikostdilu < zpet.size(); ++poradi)
+        QVERIFY(proved(*c, "insert into soubory_obsah(idsouboru,poradi,data) values(?,?,?)",
+                       {druhy, poradi, zpet.mid(poradi * velikostdilu, velikostdilu)}));
+    QVERIFY(precti(*c, druhy) == zpet);
+    QCOMPARE(c->dialekt().velikostobsahu(c->db(), druhy), zpet.size());
+    QVERIFY(uloz(*c, druhy, novy));
+    QCOMPARE(pocet(*c, "select count(*) from soubory_obsah"), 0);
+    QVERIFY(precti(*c, druhy) == novy);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 2);
+
+    // The folder "stará" as an older program deletes it: its files' contents go unless another refers to
+    // them.
+    QVERIFY(proved(*c, "delete from soubory where idslozky=1"));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 1);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 3);
+    QVERIFY(precti(*c, kopie) == data);
+    QVERIFY(proved(*c, "delete from soubory where idslozky=2"));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 0);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 0);
 }
 
 void TestKroky::sqlServerPrikazy_data() {

@@ -182,7 +182,10 @@ void TestPlnyDisk::operace() {
     // Nothing half-stored: the database whole, its one file as it was, no content without its row.
     QCOMPARE(hodnota("pragma integrity_check").toString(), QString("ok"));
     QCOMPARE(hodnota("select count(*) from soubory").toInt(), 1);
-    QCOMPARE(hodnota("select count(*) from soubory_obsah where idsouboru<>" + QString::number(id)).toInt(),
+    QCOMPARE(hodnota("select count(*) from obsahy_dily where idobsahu not in (select idobsahu from "
+                     "soubory_obsahy where idsouboru=" +
+                     QString::number(id) + ")")
+                 .toInt(),
              0);
     QVERIFY(otiskobsahu(*m_spojeni, id) == otiskmaly);
     // The old settings and connection files, whole; no temporary file left beside them.

@@ -557,7 +557,7 @@ private Q_SLOTS:
         QCOMPARE(r[0].nazevsouboru, QString("a.txt"));
         QCOMPARE(obsah(o.c(), r[0].id), v.obsah("a.txt"));
         QSqlQuery q(o.c().db());
-        QVERIFY(q.exec("select count(*) from soubory_obsah where idsouboru not in (select id from soubory)"));
+        QVERIFY(q.exec("select count(*) from obsahy where id not in (select idobsahu from soubory_obsahy)"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 0);
         QCOMPARE(velikostslozky(o.c(), idslozky).toDouble(), 0.0);

@@ -394,7 +394,7 @@ void TestQvlctl::importZmenenehoSouboru() {
     QVERIFY(c);
     QCOMPARE(seznam(*c, "select nazevsouboru,velikost from soubory order by id"),
              QStringList({"a.txt|0.00", "c.txt|0.01"}));
-    QCOMPARE(hodnota(*c, "select count(*) from soubory_obsah where idsouboru not in (select id from soubory)")
+    QCOMPARE(hodnota(*c, "select count(*) from obsahy where id not in (select idobsahu from soubory_obsahy)")
                  .toInt(),
              0);
     QCOMPARE(shaulozeneho(*c, hodnota(*c, "select id from soubory where nazevsouboru='c.txt'").toLongLong()),
@@ -657,7 +657,11 @@ void TestQvlctl::exportPoskozeneho() {
     QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
     Connection1* c = otevri(stroj);
     QVERIFY(c);
-    QVERIFY(proved(*c, "delete from soubory_obsah where idsouboru=2 and poradi=?", {poradi}));
+    QVERIFY(proved(
+        *c,
+        "delete from obsahy_dily where idobsahu=(select idobsahu from soubory_obsahy where idsouboru=2) and "
+        "poradi=?",
+        {poradi}));
 
     const QString ven = m_tmp->filePath(QStringLiteral("ven"));
     if (predtim)
@@ -769,7 +773,11 @@ void TestQvlctl::kontrola() {
 
     Connection1* c = otevri(stroj);
     QVERIFY(c);
-    QVERIFY(proved(*c, "delete from soubory_obsah where idsouboru=2 and poradi=?", {poradi}));
+    QVERIFY(proved(
+        *c,
+        "delete from obsahy_dily where idobsahu=(select idobsahu from soubory_obsahy where idsouboru=2) and "
+        "poradi=?",
+        {poradi}));
     const Beh poskozeny = spust(r + QStringList{QStringLiteral("verify")});
     QCOMPARE(poskozeny.kod, 1);
     QCOMPARE(poskozeny.out, QStringLiteral("kontrola\tvelký.bin\t2\t") + vada + u'\n');
@@ -878,8 +886,8 @@ void TestQvlctl::kopieDoCiziDatabaze_data() {
         radek("another program's tables") << "its tables slozky, soubory, uzivatele are missing"
                                           << QStringList{"zakaznici"};
         radek("slozky missing")           << "its table slozky is missing"
-                                          << QStringList{"soubory", "soubory_obsah", "uzivatele",
-                                                         "verze_schematu"};
+                                          << QStringList{"obsahy", "obsahy_dily", "soubory", "soubory_obsah",
+                                                         "soubory_obsahy", "uzivatele", "verze_schematu"};
         radek("no tables")                << "it holds no tables" << QStringList{};
         // clang-format on
     }
@@ -1261,7 +1269,9 @@ void TestQvlctl::ridiciZnaky() {
              qPrintable(vyvoz.err));
     QVERIFY2(tisknutelny(vyvoz.err), qPrintable(vyvoz.err));
 
-    QVERIFY(proved(*c, "delete from soubory_obsah where idsouboru=1"));
+    QVERIFY(proved(
+        *c,
+        "delete from obsahy_dily where idobsahu=(select idobsahu from soubory_obsahy where idsouboru=1)"));
     const Beh kontrola = spust(r + QStringList{QStringLiteral("verify")});
     QCOMPARE(kontrola.kod, 1);
     QCOMPARE(kontrola.out, QStringLiteral("složka ") + vypsany + QStringLiteral("\t") + vypsany +

@@ -236,7 +236,7 @@ void TestUloziste::zmeny() {
     QVERIFY(pryc.slozky);
     QCOMPARE(pocet("select count(*) from slozky"), 0);
     QCOMPARE(pocet("select count(*) from soubory"), 0);
-    QCOMPARE(pocet("select count(*) from soubory_obsah"), 0);
+    QCOMPARE(pocet("select count(*) from obsahy_dily"), 0);
 }
 
 // Adding several files is one progress: the bytes of the whole batch, counted on across the files.
@@ -295,7 +295,7 @@ void TestUloziste::slozkaJakoCelek() {
     QVERIFY2(zprava.contains("folder stays"), qPrintable(zprava));
     QCOMPARE(pocet("select count(*) from slozky"), 1);
     QCOMPARE(pocet("select count(*) from soubory"), 2);
-    QCOMPARE(pocet("select count(*) from soubory_obsah"), 2);
+    QCOMPARE(pocet("select count(*) from obsahy_dily"), 2);
     // Nothing stays open on the connection: the next command works.
     QVERIFY(
         proved("drop trigger nemazat" + QString(stroj == QLatin1String("PostgreSQL") ? " on slozky" : "")));

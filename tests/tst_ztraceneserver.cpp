@@ -172,7 +172,7 @@ void TestZtraceneServer::hranice() {
     auto overstav = [&](bool novystav) -> QString {
         const int radku = hodnota("select count(*) from soubory").toInt();
         const int osirele =
-            hodnota("select count(*) from soubory_obsah where idsouboru not in (select id from soubory)")
+            hodnota("select count(*) from obsahy where id not in (select idobsahu from soubory_obsahy)")
                 .toInt();
         if (osirele != 0)
             return QString("%1 chunks without their row").arg(osirele);

@@ -96,7 +96,8 @@ void zkontrolujdatabazi(Connection1& spojeni, const QSet<QByteArray>& znameotisk
         QSqlQuery d(spojeni.db());
         d.setForwardOnly(true);
         d.prepare(QStringLiteral(
-            "select poradi,length(data) from soubory_obsah where idsouboru=:pid order by poradi"));
+            "select poradi,length(data) from obsahy_dily where idobsahu=(select idobsahu from soubory_obsahy "
+            "where idsouboru=:pid) order by poradi"));
         d.bindValue(QStringLiteral(":pid"), r.id);
         if (!d.exec()) {
             ++nalez.integrita;
@@ -132,7 +133,7 @@ void zkontrolujdatabazi(Connection1& spojeni, const QSet<QByteArray>& znameotisk
     }
     if (dotaz(spojeni, q,
               QStringLiteral(
-                  "select count(*) from soubory_obsah where idsouboru not in (select id from soubory)"),
+                  "select count(*) from obsahy where id not in (select idobsahu from soubory_obsahy)"),
               nalez) &&
         q.next() && q.value(0).toLongLong() > 0) {
         ++nalez.osirele;
