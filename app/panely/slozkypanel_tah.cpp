@@ -40,14 +40,17 @@ constexpr int nejvicenazvu = 5;
 // link, never moved. Drops arrive on the grid's viewport.
 class Tslozkypanel::Tdropfiletarget : public QObject {
 public:
-    Tdropfiletarget(Tslozkypanel* panel, QTableView* grid) : QObject(panel), m_panel(panel), m_grid(grid) {
-        grid->viewport()->setAcceptDrops(true);
-        grid->viewport()->installEventFilter(this);
+    Tdropfiletarget(Tslozkypanel* panel, QTableView* grid)
+        : QObject(panel), m_panel(panel), m_grid(grid), m_viewport(grid->viewport()) {
+        m_viewport->setAcceptDrops(true);
+        m_viewport->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* udalost) override {
-        if (objekt != m_grid->viewport())
+        // The viewport as it was set up: while the grid is destroyed, its viewport's last events still come
+        // here, from a grid that is no longer one to ask.
+        if (objekt != m_viewport)
             return false;
         switch (udalost->type()) {
         case QEvent::DragEnter:
@@ -109,18 +112,21 @@ private:
 
     Tslozkypanel* m_panel;
     QTableView* m_grid;
+    QWidget* m_viewport;
 };
 
 // The drag source of the file grid: reads the grid's mouse on its viewport.
 class Tslozkypanel::Tdropfilesource : public QObject {
 public:
-    Tdropfilesource(Tslozkypanel* panel, QTableView* grid) : QObject(panel), m_panel(panel), m_grid(grid) {
-        grid->viewport()->installEventFilter(this);
+    Tdropfilesource(Tslozkypanel* panel, QTableView* grid) : QObject(panel), m_panel(panel) {
+        m_viewport = grid->viewport();
+        m_viewport->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* udalost) override {
-        if (objekt != m_grid->viewport())
+        // As for the drop target: the grid may be half destroyed when its viewport's last events come.
+        if (objekt != m_viewport)
             return false;
         switch (udalost->type()) {
         case QEvent::MouseButtonPress:
@@ -135,7 +141,7 @@ protected:
 
 private:
     Tslozkypanel* m_panel;
-    QTableView* m_grid;
+    QWidget* m_viewport;
 };
 
 void Tslozkypanel::pripojtahy() {
