@@ -1,5 +1,6 @@
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/dialogy/Tprihlasenif.h"
 #include "app/okno/TForm1.h"
 #include "app/panely/slozkypanel.h"
 #include "app/qtpreklad.h"
@@ -10,6 +11,8 @@
 #include "support/soubory.h"
 #include "support/testfixture.h"
 #include "support/ulozene.h"
+#include "users/prihlaseni.h"
+#include "users/uzivatele.h"
 #include "util/lngsoubor.h"
 
 #include <QAbstractButton>
@@ -532,6 +535,82 @@ private Q_SLOTS:
         QCOMPARE(boxy.size(), 1);
         QCOMPARE(boxy.first().text, smazany);
         QCOMPARE(boxy.first().druh, Hlaseni::Druh::chyba);
+        okno.zavri();
+    }
+
+    // The login window and the column chooser follow the chosen language as the main window does.
+    void textyDialogu_data() {
+        QTest::addColumn<QString>("stroj");
+        QTest::addColumn<QString>("jazyk");
+        QTest::addColumn<QStringList>("prihlaseni");
+        QTest::addColumn<QStringList>("sloupce");
+        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
+            QTest::addRow("%s, design", stroj)
+                << stroj << "" << QStringList{"login", "heslo nebo pin:", "potvrdit", "konec"}
+                << QStringList{"výběr sloupců", "nahoru", "dolů", "šířka", "storno"};
+            QTest::addRow("%s, english.lng", stroj)
+                << stroj << "english.lng" << QStringList{"login", "password or PIN:", "confirm", "exit"}
+                << QStringList{"choose columns", "up", "down", "width", "cancel"};
+        }
+    }
+    void textyDialogu() {
+        QFETCH(QString, stroj);
+        QFETCH(QString, jazyk);
+        QFETCH(QStringList, prihlaseni);
+        QFETCH(QStringList, sloupce);
+        if (stroj == "PostgreSQL")
+            QVL_REQUIRE_PG();
+        Tdm dm;
+        Okno::Volby volby;
+        volby.spustit = false;
+        volby.naplneni = [](Connection1& c) {
+            vlozuzivatele(c,
+                          {QStringLiteral("Novák"), ulozenypin(QStringLiteral("1234")),
+                           QStringLiteral("administrator"), QString(), QString()},
+                          QStringLiteral("vytvořeno: test"));
+            return true;
+        };
+        volby.slozka = [jazyk](const QString& slozka) {
+            return jazyk.isEmpty() ||
+                   (QDir(slozka).mkpath(QStringLiteral("lng")) &&
+                    QFile::copy(anglictina, QDir(slozka).filePath(QStringLiteral("lng/") + jazyk)) &&
+                    zapis(QDir(slozka).filePath(QStringLiteral("qvl.ini")),
+                          QByteArray("[setup]\njazyk=") + jazyk.toUtf8() + "\n"));
+        };
+        Okno okno(stroj, "lng", volby);
+        QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
+        QVERIFY2(okno.start(), qPrintable(okno.chyba()));
+
+        // The login the run asks for, answered with the PIN.
+        QStringList videno;
+        ModalniOdpoved prihlas([&videno](QWidget* w) {
+            auto* d = static_cast<Tprihlasenif*>(w);
+            videno << d->windowTitle() << d->heslolabel->text() << d->Potvrditb->text() << d->zrusitb->text();
+            d->heslole->setText(QStringLiteral("1234"));
+            d->Potvrditb->click();
+        });
+        Tprihlasenif prihlasenif(&okno.form());
+        QVERIFY(prihlasenif.FormCreate());
+        QVERIFY2(prihlas.ok(), qPrintable(prihlas.chyba()));
+        QCOMPARE(videno, prihlaseni);
+
+        videno.clear();
+        ModalniOdpoved vyber([&videno](QWidget* d) {
+            videno << d->windowTitle();
+            for (const char* tlacitko : {"nahorub", "dolub"}) {
+                auto* b = d->findChild<QPushButton*>(QLatin1String(tlacitko));
+                videno << (b ? b->text() : QString());
+            }
+            auto* sirkal = d->findChild<QLabel*>(QStringLiteral("sirkal"));
+            videno << (sirkal ? sirkal->text() : QString());
+            auto* storno = d->findChild<QPushButton*>(QStringLiteral("stornob"));
+            videno << (storno ? storno->text() : QString());
+            if (storno)
+                storno->click();
+        });
+        QVERIFY2(okno.klikni(QStringLiteral("vbrsloupc1")), qPrintable(okno.chyba()));
+        QVERIFY2(vyber.ok(), qPrintable(vyber.chyba()));
+        QCOMPARE(videno, sloupce);
         okno.zavri();
     }
 

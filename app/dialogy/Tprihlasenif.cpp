@@ -55,11 +55,16 @@ Tprihlasenif::Tprihlasenif(TForm1* form, QWidget* parent)
     heslolabel->setObjectName("heslolepopis");
     heslolabel->setFont(tahoma(27));
     heslolabel->setBuddy(heslole);
-    heslolabel->adjustSize();
-    heslolabel->move(69, 59 - heslolabel->height() - 3);
 
     Potvrditb = tlacitko(this, "Potvrditb", QStringLiteral("potvrdit"), 39);
     zrusitb = tlacitko(this, "zrusitb", QStringLiteral("konec"), 247);
+
+    // The captions in the chosen language; the label takes the size of its translated text.
+    if (Tdm* dm = Tdm::instance())
+        dm->prelozOkno(this);
+    heslolabel->adjustSize();
+    heslolabel->move(69, 59 - heslolabel->height() - 3);
+
     connect(Potvrditb, &QPushButton::clicked, this, &Tprihlasenif::PotvrditbClick);
     connect(zrusitb, &QPushButton::clicked, this, &Tprihlasenif::zrusitbClick);
 

@@ -1,5 +1,7 @@
 #include "app/dialogy/vybersloupcu.h"
 
+#include "app/Tdm.h"
+
 #include <QAbstractProxyModel>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -100,6 +102,8 @@ Tvybersloupcu::Tvybersloupcu(QTableView* grid, const QStringList& pole, QWidget*
     connect(tlacitka, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_sloupce->setCurrentRow(0);
     zmenenradek();
+    if (Tdm* dm = Tdm::instance())
+        dm->prelozOkno(this);
     resize(320, 300);
 }
 
