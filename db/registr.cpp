@@ -2,6 +2,7 @@
 
 #include "db/Connection1.h"
 #include "db/initstring.h"
+#include "db/kroky.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
 
@@ -93,8 +94,11 @@ QStringList pripravregistr(Connection1& spojeni, bool odmitnicizi) {
     for (const char* t : {"slozky", "soubory", "uzivatele"})
         if (!tabulky.contains(QLatin1String(t), Qt::CaseInsensitive))
             chybi.append(QLatin1String(t));
-    if (chybi.isEmpty())
+    if (chybi.isEmpty()) {
+        // Only a database with the program's tables is brought up to the program's schema.
+        aktualizujschema(spojeni);
         return {};
+    }
     if (!odmitnicizi)
         return chybi;
     const QString co =

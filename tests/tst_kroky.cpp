@@ -1,6 +1,7 @@
 #include "db/Connection1.h"
 #include "db/kroky.h"
 #include "db/obsah.h"
+#include "db/registr.h"
 #include "db/schema.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
@@ -485,12 +486,10 @@ void TestKroky::staraDatabaze() {
     const QStringList predtim = radky(*c);
     QCOMPARE(predtim.size(), 3 + 2 + m_obsahy.size());
 
-    // Opened again, as the program opens it.
-    c = pripoj();
-    QVERIFY(c);
-    c->switchDatabase(m_databaze);
+    // Opened again, as the window and qvlctl open a registry.
+    c = std::make_unique<Connection1>();
     try {
-        QCOMPARE(aktualizujschema(*c), kroky::verzeprogramu);
+        otevriregistr(*c, retezec(m_databaze), m_slozka->path() + u'/', {});
     } catch (const Chyba& e) {
         QFAIL(qPrintable(e.zprava()));
     }
