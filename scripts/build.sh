@@ -7,5 +7,10 @@ cache=()
 if command -v ccache >/dev/null; then
     cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cache[@]}" "$@" >/dev/null
+# Ninja schedules the many small steps of the tests better than make; a folder made by make stays with it.
+generator=()
+if command -v ninja >/dev/null && [ ! -f build/CMakeCache.txt ]; then
+    generator=(-G Ninja)
+fi
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cache[@]}" "$@" >/dev/null
 cmake --build build --parallel "$(nproc)"

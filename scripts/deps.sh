@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing qvl need; skips what is there.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config
+packages=(cmake g++ make ninja-build lld pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc unixodbc
     libsqlite3-dev libpq-dev libsodium-dev libicu-dev libglib2.0-dev qt6-translations-l10n shared-mime-info
     fonts-dejavu-core)
