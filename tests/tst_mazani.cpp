@@ -89,9 +89,20 @@ bool naslozce(Okno& o, qint64 idslozky) {
     return o.slozky().prejdinaslozku(idslozky);
 }
 
+// The chunks of a file's content: those it refers to, and any an older program left under its id.
 qint64 dilu(Okno& o, qint64 idsouboru) {
-    return pocet(o.c().db(),
-                 "select count(*) from soubory_obsah where idsouboru=" + QString::number(idsouboru));
+    const QString id = QString::number(idsouboru);
+    return pocet(o.c().db(), "select count(*) from soubory_obsah where idsouboru=" + id) +
+           pocet(o.c().db(),
+                 "select count(*) from obsahy_dily d join soubory_obsahy s on s.idobsahu=d.idobsahu "
+                 "where s.idsouboru=" +
+                     id);
+}
+
+// Chunks of contents no file refers to any more: a delete leaves none behind.
+qint64 opustenedily(Okno& o) {
+    return pocet(o.c().db(), "select count(*) from obsahy_dily where idobsahu not in "
+                             "(select idobsahu from soubory_obsahy)");
 }
 
 bool souborexistuje(Okno& o, qint64 id) {
@@ -194,6 +205,7 @@ private Q_SLOTS:
         QCOMPARE(o.texty, (QStringList{message(16), shrinkbezi(), message(33), message(17)}));
         QVERIFY(!souborexistuje(o, smazat));
         QCOMPARE(dilu(o, smazat), 0);
+        QCOMPARE(opustenedily(o), 0);
         qint64 zbyva = 0;
         for (qint64 id : ids) {
             if (id == smazat || predem.contains(id))
@@ -267,6 +279,7 @@ private Q_SLOTS:
         QCOMPARE(o.texty, (QStringList{shrinkbezi(), message(33), message(17)}));
         QVERIFY(!souborexistuje(o, prvni) && !souborexistuje(o, druhy));
         QCOMPARE(dilu(o, prvni) + dilu(o, druhy), 0);
+        QCOMPARE(opustenedily(o), 0);
         QVERIFY(souborexistuje(o, zustava));
         QCOMPARE(dilu(o, zustava), 1);
         QCOMPARE(o.slozky().souboryq()->pocetradku(), 0);
@@ -323,6 +336,7 @@ private Q_SLOTS:
                  0);
         for (qint64 id : smazane)
             QCOMPARE(dilu(o, id), 0);
+        QCOMPARE(opustenedily(o), 0);
         QCOMPARE(dilu(o, zustava), 1);
         Seznam* slozky = o.slozky().slozkyq();
         QCOMPARE(slozky->pocetradku(), 2);
