@@ -111,7 +111,132 @@ QString prikazodvolani(Stroj stroj) {
     return stroj == Stroj::SQLServer ? QStringLiteral("rollback transaction") : QStringLiteral("rollback");
 }
 
+namespace {
+
+// Step 2: versions and the trash. A version (verze) and a file in the trash (kos_soubory) refer to a
+// content of obsahy as a file does, so keeping one costs a row; a content goes when none of the three
+// refers to it any more. A file in its folder has its versions by idsouboru, a file in the trash by
+// idkosesouboru; an older program that deletes a file for good takes its versions along (the cascade).
+QStringList krok2(Stroj stroj) {
+    switch (stroj) {
+    case Stroj::SQLite: {
+        const QString odkazy = QStringLiteral(
+            "not exists(select 1 from soubory_obsahy where idobsahu=old.idobsahu) and not exists(select 1 "
+            "from verze where idobsahu=old.idobsahu) and not exists(select 1 from kos_soubory where "
+            "idobsahu=old.idobsahu)");
+        const QString uvolni = QStringLiteral(" begin delete from obsahy where id=old.idobsahu; end");
+        return {
+            QStringLiteral(
+                "create table kos(id INTEGER PRIMARY KEY AUTOINCREMENT, smazal TEXT COLLATE czech, "
+                "smazano DATETIME NOT NULL)"),
+            QStringLiteral(
+                "create table kos_slozky(idkose INTEGER PRIMARY KEY REFERENCES kos(id) ON DELETE CASCADE, "
+                "idslozky INTEGER NOT NULL, nazev TEXT COLLATE czech, popis TEXT COLLATE czech, vytvoril "
+                "TEXT COLLATE czech, vytvoreno DATETIME, velikost NUMERIC, prava TEXT COLLATE czech, adrlog "
+                "TEXT COLLATE czech)"),
+            QStringLiteral(
+                "create table kos_soubory(id INTEGER PRIMARY KEY AUTOINCREMENT, idkose INTEGER NOT NULL "
+                "REFERENCES kos(id) ON DELETE CASCADE, idsouboru INTEGER NOT NULL, idslozky INTEGER NOT "
+                "NULL, nazevsouboru TEXT COLLATE czech, popis TEXT COLLATE czech, nahral TEXT COLLATE "
+                "czech, upravil TEXT COLLATE czech, nahrano DATETIME, zmeneno DATETIME, velikost NUMERIC, "
+                "prava TEXT COLLATE czech, souborlog TEXT COLLATE czech, idobsahu INTEGER NOT NULL "
+                "REFERENCES obsahy(id))"),
+            QStringLiteral(
+                "create table verze(id INTEGER PRIMARY KEY AUTOINCREMENT, idsouboru INTEGER REFERENCES "
+                "soubory(id) ON DELETE CASCADE, idkosesouboru INTEGER REFERENCES kos_soubory(id) ON DELETE "
+                "CASCADE, idobsahu INTEGER NOT NULL REFERENCES obsahy(id), upravil TEXT COLLATE czech, "
+                "zmeneno DATETIME, ulozil TEXT COLLATE czech, ulozeno DATETIME NOT NULL, CHECK((idsouboru "
+                "IS NULL)<>(idkosesouboru IS NULL)))"),
+            QStringLiteral("create table nastaveni_registru(klic TEXT PRIMARY KEY, hodnota TEXT)"),
+            QStringLiteral("create index kos_soubory_idkose on kos_soubory(idkose)"),
+            QStringLiteral("create index kos_soubory_idobsahu on kos_soubory(idobsahu)"),
+            QStringLiteral("create index verze_idsouboru on verze(idsouboru)"),
+            QStringLiteral("create index verze_idkosesouboru on verze(idkosesouboru)"),
+            QStringLiteral("create index verze_idobsahu on verze(idobsahu)"),
+            QStringLiteral("drop trigger soubory_obsahy_smazani"),
+            QStringLiteral("drop trigger soubory_obsahy_zmena"),
+            "create trigger soubory_obsahy_smazani after delete on soubory_obsahy when " + odkazy + uvolni,
+            "create trigger soubory_obsahy_zmena after update of idobsahu on soubory_obsahy when "
+            "old.idobsahu<>new.idobsahu and " +
+                odkazy + uvolni,
+            "create trigger verze_smazani after delete on verze when " + odkazy + uvolni,
+            "create trigger kos_soubory_smazani after delete on kos_soubory when " + odkazy + uvolni};
+    }
+    case Stroj::PostgreSQL:
+        return {
+            QStringLiteral("create table kos(id serial primary key, smazal varchar(4000) collate czech, "
+                           "smazano timestamp not null)"),
+            QStringLiteral(
+                "create table kos_slozky(idkose integer primary key references kos(id) on delete cascade, "
+                "idslozky integer not null, nazev varchar(4000) collate czech, popis varchar(4000) collate "
+                "czech, vytvoril varchar(4000) collate czech, vytvoreno timestamp, velikost numeric(18,2), "
+                "prava varchar(10) collate czech, adrlog text collate czech)"),
+            QStringLiteral(
+                "create table kos_soubory(id serial primary key, idkose integer not null references kos(id) "
+                "on delete cascade, idsouboru integer not null, idslozky integer not null, nazevsouboru "
+                "varchar(4000) collate czech, popis varchar(4000) collate czech, nahral varchar(4000) "
+                "collate czech, upravil varchar(4000) collate czech, nahrano timestamp, zmeneno timestamp, "
+                "velikost numeric(18,2), prava varchar(10) collate czech, souborlog text collate czech, "
+                "idobsahu integer not null references obsahy(id))"),
+            QStringLiteral(
+                "create table verze(id serial primary key, idsouboru integer references soubory(id) on "
+                "delete cascade, idkosesouboru integer references kos_soubory(id) on delete cascade, "
+                "idobsahu integer not null references obsahy(id), upravil varchar(4000) collate czech, "
+                "zmeneno timestamp, ulozil varchar(4000) collate czech, ulozeno timestamp not null, "
+                "check((idsouboru is null)<>(idkosesouboru is null)))"),
+            QStringLiteral("create table nastaveni_registru(klic varchar(200) primary key, hodnota text)"),
+            QStringLiteral("create index kos_soubory_idkose on kos_soubory(idkose)"),
+            QStringLiteral("create index kos_soubory_idobsahu on kos_soubory(idobsahu)"),
+            QStringLiteral("create index verze_idsouboru on verze(idsouboru)"),
+            QStringLiteral("create index verze_idkosesouboru on verze(idkosesouboru)"),
+            QStringLiteral("create index verze_idobsahu on verze(idobsahu)"),
+            QStringLiteral(
+                "create or replace function uvolniobsah() returns trigger language plpgsql as $$ begin "
+                "delete from obsahy where id=old.idobsahu and not exists(select 1 from soubory_obsahy "
+                "where idobsahu=old.idobsahu) and not exists(select 1 from verze where "
+                "idobsahu=old.idobsahu) and not exists(select 1 from kos_soubory where "
+                "idobsahu=old.idobsahu); return null; end $$"),
+            QStringLiteral("create trigger verze_uvolneni after delete on verze for each row execute "
+                           "function uvolniobsah()"),
+            QStringLiteral("create trigger kos_soubory_uvolneni after delete on kos_soubory for each row "
+                           "execute function uvolniobsah()")};
+    case Stroj::SQLServer:
+        break;
+    }
+    // SQL Server keeps each content whole in its row: a version and a file in the trash carry their own
+    // (datasouboru). The program keeps no versions and no trash there yet; the tables wait for it.
+    return {
+        QStringLiteral("create table kos(id int identity(1,1) primary key, smazal nvarchar(4000), smazano "
+                       "datetime not null)"),
+        QStringLiteral(
+            "create table kos_slozky(idkose int not null primary key references kos(id) on delete cascade, "
+            "idslozky int not null, nazev nvarchar(4000), popis nvarchar(4000), vytvoril nvarchar(4000), "
+            "vytvoreno datetime, velikost decimal(18,2), prava nvarchar(10), adrlog nvarchar(max))"),
+        QStringLiteral(
+            "create table kos_soubory(id int identity(1,1) primary key, idkose int not null references "
+            "kos(id) on delete cascade, idsouboru int not null, idslozky int not null, nazevsouboru "
+            "nvarchar(4000), popis nvarchar(4000), nahral nvarchar(4000), upravil nvarchar(4000), nahrano "
+            "datetime, zmeneno datetime, velikost decimal(18,2), prava nvarchar(10), souborlog "
+            "nvarchar(max), datasouboru varbinary(max))"),
+        QStringLiteral(
+            "create table verze(id int identity(1,1) primary key, idsouboru int references soubory(id) on "
+            "delete cascade, idkosesouboru int references kos_soubory(id) on delete cascade, upravil "
+            "nvarchar(4000), zmeneno datetime, ulozil nvarchar(4000), ulozeno datetime not null, datasouboru "
+            "varbinary(max), "
+            "check((case when idsouboru is null then 0 else 1 end)+(case when idkosesouboru is null then 0 "
+            "else 1 end)=1))"),
+        QStringLiteral("create table nastaveni_registru(klic nvarchar(200) not null primary key, hodnota "
+                       "nvarchar(max))"),
+        QStringLiteral("create index kos_soubory_idkose on kos_soubory(idkose)"),
+        QStringLiteral("create index verze_idsouboru on verze(idsouboru)"),
+        QStringLiteral("create index verze_idkosesouboru on verze(idkosesouboru)")};
+}
+
+} // namespace
+
 QStringList prikazykroku(Stroj stroj, int krok) {
+    if (krok == 2)
+        return krok2(stroj);
     // Step 1: contents by reference. A content is a row of obsahy with its chunks in obsahy_dily; a file
     // names its current content in soubory_obsahy. The chunks a file has in soubory_obsah move over under a
     // content with the file's own id (copied once, inside the database), and soubory_obsah is left empty.

@@ -28,7 +28,7 @@ int verzeschematu(Connection1& spojeni);
 namespace kroky {
 
 // The last step this program knows.
-constexpr int verzeprogramu = 1;
+constexpr int verzeprogramu = 2;
 
 // One step: its number and what it does inside its transaction.
 struct Krok {

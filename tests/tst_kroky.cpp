@@ -50,8 +50,13 @@ private Q_SLOTS:
     void obsahOdkazem();
     void staryProgram_data() { testfixture::stroje(); }
     void staryProgram();
+    void poKrokuJedna_data() { testfixture::stroje(); }
+    void poKrokuJedna();
+    void uvolneniObsahu_data() { testfixture::stroje(); }
+    void uvolneniObsahu();
     void sqlServerPrikazy_data();
     void sqlServerPrikazy();
+    void sqlServerKrok2();
 
 private:
     // The connection string of the engine for the database nazev (empty: none chosen).
@@ -520,6 +525,11 @@ void TestKroky::staraDatabaze() {
                    "on f.id=s.idsouboru where o.velikost=(select sum(length(data)) from obsahy_dily where "
                    "idobsahu=o.id)"),
              m_obsahy.size() - 1);
+    // The versions and the trash are there, empty.
+    for (const char* tabulka : {"kos", "kos_slozky", "kos_soubory", "verze", "nastaveni_registru"}) {
+        QVERIFY2(tabulkaexistuje(*c, tabulka), tabulka);
+        QCOMPARE(pocet(*c, QStringLiteral("select count(*) from ") + tabulka), 0);
+    }
     // And the upgraded database takes new contents on from there.
     const qint64 novy = novysoubor(*c, "novy.bin");
     QVERIFY(uloz(*c, novy, m_obsahy.last()));
@@ -638,6 +648,104 @@ void TestKroky::staryProgram() {
     QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 0);
 }
 
+// A database the program made before the versions and the trash (step 1 only), with a content two files
+// share: the next opening takes step 2 with every row and content as it was, and the contents go as before
+// when their files go.
+void TestKroky::poKrokuJedna() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(staradatabaze(*c));
+    const QList<kroky::Krok> vsechny = kroky::krokyprogramu(c->stroj());
+    QCOMPARE(vsechny.size(), kroky::verzeprogramu);
+    QCOMPARE(bezchyby([&] { return kroky::aktualizuj(c->db(), c->stroj(), vsechny.mid(0, 1)); }), 1);
+    QVERIFY(!tabulkaexistuje(*c, "verze"));
+    const qint64 kopie = novysoubor(*c, "kopie.bin", 2);
+    try {
+        c->odkazobsah(4, kopie);
+    } catch (const Chyba& e) {
+        QFAIL(qPrintable(e.zprava()));
+    }
+    const QStringList predtim = radky(*c);
+    const qint64 dilu = pocet(*c, "select count(*) from obsahy_dily");
+    const qint64 obsahu = pocet(*c, "select count(*) from obsahy");
+
+    c = std::make_unique<Connection1>();
+    try {
+        otevriregistr(*c, retezec(m_databaze), m_slozka->path() + u'/', {});
+    } catch (const Chyba& e) {
+        QFAIL(qPrintable(e.zprava()));
+    }
+    QCOMPARE(kroky(*c), (QStringList{"1", "2"}));
+    QCOMPARE(radky(*c), predtim);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), dilu);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), obsahu);
+    for (int i = 0; i < m_obsahy.size(); ++i)
+        QVERIFY2(precti(*c, i + 1) == m_obsahy.at(i), qPrintable(QString::number(i + 1)));
+    QVERIFY(precti(*c, kopie) == m_obsahy.at(3));
+    // The shared content stays while one of its files does.
+    QVERIFY(proved(*c, "delete from soubory where id=4"));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), obsahu);
+    QVERIFY(proved(*c, "delete from soubory where id=?", {kopie}));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), obsahu - 1);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), dilu - 3);
+}
+
+// A content goes when the last row of soubory_obsahy, verze or kos_soubory that refers to it goes, also
+// when the row goes by a cascade: a trash item takes its files and their versions, a file deleted for good
+// (as an older program does) its versions.
+void TestKroky::uvolneniObsahu() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(novadatabaze(*c));
+    QVERIFY(proved(*c, "insert into slozky(nazev) values('s')"));
+    const qint64 soubor = novysoubor(*c, "a.bin");
+    QVERIFY(uloz(*c, soubor, obsah(1, velikostdilu + 1)));
+    const qint64 aktualni = pocet(*c, "select idobsahu from soubory_obsahy");
+    // Three more contents: a version of the file, a file in the trash and a version of that file.
+    QList<qint64> dalsi;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(proved(*c, "insert into obsahy(velikost) values(1)"));
+        dalsi << pocet(*c, "select max(id) from obsahy");
+        QVERIFY(proved(*c, "insert into obsahy_dily(idobsahu,poradi,data) values(?,0,?)",
+                       {dalsi.last(), QByteArray("x")}));
+    }
+    const QDateTime ted = QDateTime::currentDateTime();
+    QVERIFY(
+        proved(*c, "insert into verze(idsouboru,idobsahu,ulozeno) values(?,?,?)", {soubor, dalsi[0], ted}));
+    // The version refers to the file's content too: it outlives the file's reference.
+    QVERIFY(
+        proved(*c, "insert into verze(idsouboru,idobsahu,ulozeno) values(?,?,?)", {soubor, aktualni, ted}));
+    QVERIFY(proved(*c, "insert into kos(smazal,smazano) values('Novák',?)", {ted}));
+    const qint64 kos = pocet(*c, "select max(id) from kos");
+    QVERIFY(proved(
+        *c, "insert into kos_soubory(idkose,idsouboru,idslozky,nazevsouboru,idobsahu) values(?,9,1,'b',?)",
+        {kos, dalsi[1]}));
+    const qint64 vkosi = pocet(*c, "select max(id) from kos_soubory");
+    QVERIFY(proved(*c, "insert into verze(idkosesouboru,idobsahu,ulozeno) values(?,?,?)",
+                   {vkosi, dalsi[2], ted}));
+    // A version belongs to a file or to a file in the trash, never both or neither.
+    QVERIFY(!proved(*c, "insert into verze(idsouboru,idkosesouboru,idobsahu,ulozeno) values(?,?,?,?)",
+                    {soubor, vkosi, dalsi[0], ted}));
+    QVERIFY(!proved(*c, "insert into verze(idobsahu,ulozeno) values(?,?)", {dalsi[0], ted}));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 4);
+
+    QVERIFY(proved(*c, "delete from kos where id=?", {kos}));
+    QCOMPARE(pocet(*c, "select count(*) from kos_soubory"), 0);
+    QCOMPARE(pocet(*c, "select count(*) from verze"), 2);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 2);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 3);
+
+    // A new content for the file: the old one stays while its version refers to it.
+    QVERIFY(uloz(*c, soubor, obsah(2, 10)));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 3);
+    QVERIFY(proved(*c, "delete from verze where idobsahu=?", {aktualni}));
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 2);
+    QVERIFY(proved(*c, "delete from soubory where id=?", {soubor}));
+    QCOMPARE(pocet(*c, "select count(*) from verze"), 0);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy"), 0);
+    QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 0);
+}
+
 void TestKroky::sqlServerPrikazy_data() {
     QTest::addColumn<QStringList>("prikazy");
     QTest::addColumn<QStringList>("ocekavane");
@@ -668,6 +776,24 @@ void TestKroky::sqlServerPrikazy() {
     QFETCH(QStringList, prikazy);
     QFETCH(QStringList, ocekavane);
     QCOMPARE(prikazy, ocekavane);
+}
+
+// SQL Server's step 2 makes the same tables in its own types, each content in its row as soubory keeps it.
+void TestKroky::sqlServerKrok2() {
+    const QStringList prikazy = kroky::prikazykroku(Stroj::SQLServer, 2);
+    QStringList tabulky;
+    for (const QString& p : prikazy)
+        if (p.startsWith(QLatin1String("create table ")))
+            tabulky << p.section(u' ', 2, 2).section(u'(', 0, 0);
+    QCOMPARE(tabulky, (QStringList{"kos", "kos_slozky", "kos_soubory", "verze", "nastaveni_registru"}));
+    QCOMPARE(prikazy.filter(QStringLiteral("create index ")).size(), 3);
+    for (const QString& p : prikazy) {
+        for (const char* cizi : {"AUTOINCREMENT", "serial", "bytea", "collate", "obsahy", "trigger", "TEXT"})
+            QVERIFY2(!p.contains(QLatin1String(cizi)), qPrintable(p));
+    }
+    QVERIFY(prikazy.filter(QStringLiteral("datasouboru varbinary(max)")).size() == 2);
+    QVERIFY(prikazy.at(3).contains(QLatin1String("idsouboru int references soubory(id) on delete cascade")));
+    QCOMPARE(kroky::prikazykroku(Stroj::SQLServer, 3), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestKroky)
