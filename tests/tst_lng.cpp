@@ -6,6 +6,7 @@
 #include "app/qtpreklad.h"
 #include "db/Connection1.h"
 #include "db/schema.h"
+#include "support/jazyk.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
 #include "support/soubory.h"
@@ -49,9 +50,6 @@ namespace {
 QString lng(const QString& jmeno) {
     return QStringLiteral(QVL_TEST_DATA "/lng/") + jmeno;
 }
-
-// The English language file the program ships.
-const QString anglictina = QStringLiteral(QVL_TEST_DATA "/../../resources/lng/english.lng");
 
 // The column of a grid that shows a field.
 int sloupec(const QTableView* grid, const char* pole) {
@@ -496,11 +494,7 @@ private Q_SLOTS:
         Tdm dm;
         Okno::Volby volby;
         volby.slozka = [jazyk](const QString& slozka) {
-            return jazyk.isEmpty() ||
-                   (QDir(slozka).mkpath(QStringLiteral("lng")) &&
-                    QFile::copy(anglictina, QDir(slozka).filePath(QStringLiteral("lng/") + jazyk)) &&
-                    zapis(QDir(slozka).filePath(QStringLiteral("qvl.ini")),
-                          QByteArray("[setup]\njazyk=") + jazyk.toUtf8() + "\n"));
+            return zvoljazyk(slozka, jazyk);
         };
         Okno okno(stroj, "lng", volby);
         QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));
@@ -571,11 +565,7 @@ private Q_SLOTS:
             return true;
         };
         volby.slozka = [jazyk](const QString& slozka) {
-            return jazyk.isEmpty() ||
-                   (QDir(slozka).mkpath(QStringLiteral("lng")) &&
-                    QFile::copy(anglictina, QDir(slozka).filePath(QStringLiteral("lng/") + jazyk)) &&
-                    zapis(QDir(slozka).filePath(QStringLiteral("qvl.ini")),
-                          QByteArray("[setup]\njazyk=") + jazyk.toUtf8() + "\n"));
+            return zvoljazyk(slozka, jazyk);
         };
         Okno okno(stroj, "lng", volby);
         QVERIFY2(okno.pripraveno(), qPrintable(okno.chyba()));

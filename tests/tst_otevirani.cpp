@@ -7,6 +7,7 @@
 #include "db/Connection1.h"
 #include "store/otevirani.h"
 #include "store/uloziste.h"
+#include "support/bezejmena.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
 #include "support/soubory.h"
@@ -548,17 +549,7 @@ private Q_SLOTS:
     // name, opening does nothing. When the name went after the list was read, the copy is "soubor" in a
     // folder of its own in the private one, and the editing bar names it so; the row keeps its name.
     void bezejmena_data() {
-        QTest::addColumn<QString>("stroj");
-        QTest::addColumn<QVariant>("nazev");
-        QTest::addColumn<bool>("vseznamu"); // the list is read again after the name went
-        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
-            QTest::addRow("%s empty, listed", stroj) << stroj << QVariant(QString("")) << true;
-            QTest::addRow("%s NULL, listed", stroj)
-                << stroj << QVariant(QMetaType(QMetaType::QString)) << true;
-            QTest::addRow("%s empty since", stroj) << stroj << QVariant(QString("")) << false;
-            QTest::addRow("%s NULL since", stroj)
-                << stroj << QVariant(QMetaType(QMetaType::QString)) << false;
-        }
+        bezejmenapripady();
     }
     void bezejmena() {
         QFETCH(QVariant, nazev);

@@ -7,6 +7,7 @@
 #include "db/obsah.h"
 #include "store/otevirani.h"
 #include "store/uloziste.h"
+#include "support/bezejmena.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
 #include "support/soubory.h"
@@ -163,17 +164,7 @@ private Q_SLOTS:
     // name, the command does nothing: no dialog, no box. When the name went after the list was read, the
     // dialog offers "soubor" and the content lands where the user says.
     void ulozitjakobezejmena_data() {
-        QTest::addColumn<QString>("stroj");
-        QTest::addColumn<QVariant>("nazev");
-        QTest::addColumn<bool>("vseznamu"); // the list is read again after the name went
-        for (const char* stroj : {"SQLite", "PostgreSQL"}) {
-            QTest::addRow("%s empty, listed", stroj) << stroj << QVariant(QString("")) << true;
-            QTest::addRow("%s NULL, listed", stroj)
-                << stroj << QVariant(QMetaType(QMetaType::QString)) << true;
-            QTest::addRow("%s empty since", stroj) << stroj << QVariant(QString("")) << false;
-            QTest::addRow("%s NULL since", stroj)
-                << stroj << QVariant(QMetaType(QMetaType::QString)) << false;
-        }
+        bezejmenapripady();
     }
     void ulozitjakobezejmena() {
         QFETCH(QVariant, nazev);
