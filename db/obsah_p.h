@@ -1,6 +1,7 @@
 #pragma once
 
-// Shared pieces of the per-engine content code (obsah_*.cpp); not for use elsewhere.
+// Shared pieces of the per-engine content code (obsah_*.cpp) and of the versions and the trash
+// (store/historie*.cpp), which take contents over; not for use elsewhere.
 
 #include "db/obsah.h"
 #include "db/transakce.h"

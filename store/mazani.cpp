@@ -1,9 +1,10 @@
-// Deleting stored files and folders, and the housekeeping after every delete: the key counter of soubory
-// set back to the highest id left, and the database shrunk.
+// Deleting stored files and folders (into the trash where the database keeps one), and the housekeeping
+// after every delete: the key counter of soubory set back to the highest id left, and the database shrunk.
 #include "store/uloziste.h"
 
 #include "db/Connection1.h"
 #include "db/transakce.h"
+#include "store/historie.h"
 #include "util/chyba.h"
 
 #include <QSqlQuery>
@@ -27,7 +28,9 @@ qint64 slozkasouboru(Connection1& spojeni, qint64 idsouboru) {
 // The deletes are plain statements: a prepared one would be released only after the rollback of a failed
 // delete, in a transaction PostgreSQL has already aborted.
 
-Zmena Uloziste::odstransoubor(qint64 idsouboru) {
+Zmena Uloziste::odstransoubor(qint64 idsouboru, const QString& smazal) {
+    if (Historie historie(m_spojeni); historie.dostupna())
+        return historie.dokosesouboru(idsouboru, smazal);
     Zmena z;
     z.idslozky = slozkasouboru(m_spojeni, idsouboru);
     {
@@ -42,7 +45,9 @@ Zmena Uloziste::odstransoubor(qint64 idsouboru) {
     return z;
 }
 
-Zmena Uloziste::odstransouboryslozky(qint64 idslozky) {
+Zmena Uloziste::odstransouboryslozky(qint64 idslozky, const QString& smazal) {
+    if (Historie historie(m_spojeni); historie.dostupna())
+        return historie.dokosesouboryslozky(idslozky, smazal);
     {
         Transakce t(m_spojeni);
         sql::provedprikaz(m_spojeni.db(),
@@ -56,7 +61,9 @@ Zmena Uloziste::odstransouboryslozky(qint64 idslozky) {
     return z;
 }
 
-Zmena Uloziste::odstranslozku(qint64 idslozky) {
+Zmena Uloziste::odstranslozku(qint64 idslozky, const QString& smazal) {
+    if (Historie historie(m_spojeni); historie.dostupna())
+        return historie.dokoseslozky(idslozky, smazal);
     {
         // The files and the folder go together or not at all: a failure half-way leaves the folder whole.
         Transakce t(m_spojeni);

@@ -2,6 +2,8 @@
 
 #include "db/Connection1.h"
 #include "db/transakce.h"
+#include "store/historie.h"
+#include "store/historie_p.h"
 #include "store/uloziste.h"
 #include "store/velikost.h"
 #include "util/chyba.h"
@@ -148,6 +150,10 @@ Zapis Uloziste::zapiskopii(QFile& soubor, const Kopie& kopie, const QString& upr
         if (!prepsat && (zmenen || otiskobsahu(m_spojeni, kopie.id) != kopie.otisk))
             return Zapis::zmenen;
     }
+    // What the file held until now stays as a version, written by whoever wrote it; so does what "přepsat"
+    // replaces.
+    if (Historie(m_spojeni).dostupna())
+        historie::ulozverzi(m_spojeni.db(), kopie.id, upravil, QDateTime::currentDateTime());
     {
         QSqlQuery q(m_spojeni.db());
         sql::priprav(q, "update soubory set upravil=:pupravil,zmeneno=:pzmeneno,velikost=:pvelikost "

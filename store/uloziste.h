@@ -75,7 +75,8 @@ public:
     // Puts the copy back into its row (editor upravil, change time zmeneno, size in kB and content) with the
     // folder's size recomputed, all in one transaction, and only while the row is still the file that was
     // copied (same id, stored name and upload time) and, unless prepsat, still holds what was copied (the
-    // same last write-back and the same stored content). zapis says whether it was written.
+    // same last write-back and the same stored content). zapis says whether it was written. The content it
+    // replaces stays as a version of the file (Historie), prepsat or not, where the database keeps them.
     Zmena zapiszpet(const Kopie& kopie, const QString& upravil, const QDateTime& zmeneno,
                     bool prepsat = false, const Prubeh& prubeh = {});
     // Stores the copy as a new file named nazev beside the file it was made from (the same folder and
@@ -92,13 +93,15 @@ public:
 
     // --- deleting ---
     // Each delete and the recompute of what it touched are one transaction; then the key counter of soubory
-    // is set back to the highest id left (resetujcitacsouboru). The shrink that gives the space back is a
-    // step of its own (shrink()). A file's content goes with its row (SQLite and PostgreSQL: soubory_obsah
-    // by its foreign key's cascade; SQL Server: the row's own column).
-    Zmena odstransoubor(qint64 idsouboru);
-    Zmena odstransouboryslozky(qint64 idslozky);
-    // The folder and its files.
-    Zmena odstranslozku(qint64 idslozky);
+    // is set back to the highest id left (resetujcitacsouboru). Where the database keeps a trash
+    // (Historie::dostupna) the files and folders move into it with their versions, deleted by smazal, and
+    // their contents stay until the trash lets them go; elsewhere (SQL Server) a file's content goes with
+    // its row. The shrink that gives the space back is a step of its own (shrink()).
+    Zmena odstransoubor(qint64 idsouboru, const QString& smazal = {});
+    // Each file of the folder becomes an item of the trash of its own.
+    Zmena odstransouboryslozky(qint64 idslozky, const QString& smazal = {});
+    // The folder and its files (one item of the trash).
+    Zmena odstranslozku(qint64 idslozky, const QString& smazal = {});
     // Sets the key counter of soubory to the highest id left (0 when none), so the next file gets that + 1.
     // Read and reset run in one transaction with the table locked against inserts from other workstations
     // where the engine needs it, so the counter never falls below an id another workstation just took.

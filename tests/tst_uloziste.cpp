@@ -4,6 +4,7 @@
 #include "db/Connection1.h"
 #include "db/schema.h"
 #include "db/transakce.h"
+#include "store/historie.h"
 #include "store/uloziste.h"
 #include "store/velikost.h"
 #include "support/soubory.h"
@@ -236,6 +237,9 @@ void TestUloziste::zmeny() {
     QVERIFY(pryc.slozky);
     QCOMPARE(pocet("select count(*) from slozky"), 0);
     QCOMPARE(pocet("select count(*) from soubory"), 0);
+    // The contents wait in the trash until it is emptied.
+    QVERIFY(pocet("select count(*) from obsahy_dily") > 0);
+    Historie(*m_spojeni).vysypkos();
     QCOMPARE(pocet("select count(*) from obsahy_dily"), 0);
 }
 
