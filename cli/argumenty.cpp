@@ -10,9 +10,17 @@ namespace {
 
 // The subcommands and how many arguments each takes.
 const QHash<QString, int> pocetparametru = {
-    {QStringLiteral("import"), 1}, {QStringLiteral("export"), 2},  {QStringLiteral("find"), 1},
-    {QStringLiteral("verify"), 0}, {QStringLiteral("copy-to"), 1},
+    {QStringLiteral("import"), 1},          {QStringLiteral("export"), 2},  {QStringLiteral("find"), 1},
+    {QStringLiteral("verify"), 0},          {QStringLiteral("copy-to"), 1}, {QStringLiteral("versions"), 1},
+    {QStringLiteral("restore-version"), 1}, {QStringLiteral("trash"), 0},   {QStringLiteral("restore"), 1},
+    {QStringLiteral("purge"), 0},
 };
+
+// The subcommands whose one argument is an id.
+bool sid(const QString& prikaz) {
+    return prikaz == QLatin1String("versions") || prikaz == QLatin1String("restore-version") ||
+           prikaz == QLatin1String("restore");
+}
 
 } // namespace
 
@@ -28,8 +36,21 @@ QString napoveda() {
         "  find TEXT                  files whose name or description contains TEXT, letter case\n"
         "                             ignored: folder<TAB>file<TAB>id per line\n"
         "  verify                     check that every stored content is whole; lists damaged ones\n"
+        "                             and contents that belong to no file, version or trash item\n"
         "  copy-to CONNECTION         copy the whole registry into the empty database CONNECTION names;\n"
         "                             \"-\" reads CONNECTION as one line of standard input\n"
+        "  versions ID                the earlier contents of file ID, newest first:\n"
+        "                             version<TAB>time written<TAB>who wrote it<TAB>bytes per line\n"
+        "  restore-version VERSION    make the version the file's content again; what the file held\n"
+        "                             is kept as a version\n"
+        "  trash                      what the trash holds, newest first:\n"
+        "                             item<TAB>folder<TAB>file (empty for a folder)<TAB>who<TAB>when\n"
+        "  restore ITEM               put the trash item back and print its id (a file whose name is\n"
+        "                             taken in its folder gets \" (obnoveno)\" before its extension)\n"
+        "  purge [--all]              remove what has expired: trash items older than the registry's\n"
+        "                             trash days (30), versions beyond its count per file (20) or\n"
+        "                             older than its version days (180); --all (administrator only)\n"
+        "                             empties the trash and removes every version\n"
         "\n"
         "Options:\n"
         "  --folder DIR               program folder whose connection file and local settings are\n"
@@ -42,8 +63,8 @@ QString napoveda() {
         "  -h, --help                 this text\n"
         "  --version                  the version\n"
         "\n"
-        "Exit status: 0 done; 1 damaged content found (verify, export) or a copied content differs\n"
-        "(copy-to); 2 wrong command line; 3 any other error. Messages go to standard error.\n");
+        "Exit status: 0 done; 1 damaged or unowned content found (verify, export) or a copied content\n"
+        "differs (copy-to); 2 wrong command line; 3 any other error. Messages go to standard error.\n");
 }
 
 Argumenty ctiargumenty(const QStringList& argumenty) {
@@ -55,9 +76,10 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
                                             QStringLiteral("PATH"));
     const QCommandLineOption uzivatel(QStringLiteral("user"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption into(QStringLiteral("into"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption vse(QStringLiteral("all"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({slozka, connection, connectionfile, uzivatel, into, help, version});
+    parser.addOptions({slozka, connection, connectionfile, uzivatel, into, vse, help, version});
     if (!parser.parse(argumenty))
         throw Chybapouziti(parser.errorText());
 
@@ -90,7 +112,9 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
 
     QStringList pozice = parser.positionalArguments();
     if (pozice.isEmpty())
-        throw Chybapouziti(QStringLiteral("No command given (import, export, find, verify, copy-to)."));
+        throw Chybapouziti(
+            QStringLiteral("No command given (import, export, find, verify, copy-to, versions, "
+                           "restore-version, trash, restore, purge)."));
     a.prikaz = pozice.takeFirst();
     const auto pocet = pocetparametru.constFind(a.prikaz);
     if (pocet == pocetparametru.cend())
@@ -106,6 +130,16 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
         if (p.isEmpty())
             throw Chybapouziti(QStringLiteral("%1 takes no empty argument.").arg(a.prikaz));
     a.parametry = pozice;
+    if (parser.isSet(vse) && a.prikaz != QLatin1String("purge"))
+        throw Chybapouziti(QStringLiteral("--all belongs to purge only."));
+    a.vse = parser.isSet(vse);
+    if (sid(a.prikaz)) {
+        bool ok = false;
+        a.id = a.parametry.at(0).toLongLong(&ok);
+        if (!ok || a.id <= 0)
+            throw Chybapouziti(QStringLiteral("%1 takes an id, a whole number above 0; \"%2\" is none.")
+                                   .arg(a.prikaz, a.parametry.at(0)));
+    }
 
     // Standard input gives one line to one reader.
     const bool spojenizevstupu = a.connection == QLatin1String("-");

@@ -60,6 +60,16 @@ int proved(const Argumenty& a) {
         return najdi(spojeni, a.parametry.at(0));
     if (a.prikaz == QLatin1String("verify"))
         return zkontroluj(spojeni);
+    if (a.prikaz == QLatin1String("versions"))
+        return verze(spojeni, a.id);
+    if (a.prikaz == QLatin1String("restore-version"))
+        return obnovverzi(spojeni, a.id, uzivatel);
+    if (a.prikaz == QLatin1String("trash"))
+        return kos(spojeni);
+    if (a.prikaz == QLatin1String("restore"))
+        return obnov(spojeni, a.id);
+    if (a.prikaz == QLatin1String("purge"))
+        return vycisti(spojeni, a.vse, jespravce(spojeni, a.uzivatel));
     return kopiruj(spojeni, cil, programovaSlozka);
 }
 

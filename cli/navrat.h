@@ -5,8 +5,8 @@
 // The exit status of qvlctl, which scripts rely on.
 namespace navrat {
 constexpr int ok = 0;
-// verify found a damaged content, export met one (and wrote the rest), or copy-to found a content that did
-// not arrive whole.
+// verify found a damaged content or one that belongs to nothing, export met a damaged one (and wrote the
+// rest), or copy-to found a content that did not arrive whole.
 constexpr int poskozeno = 1;
 // The command line asks for something qvlctl does not do.
 constexpr int pouziti = 2;

@@ -19,3 +19,14 @@ int zkontroluj(Connection1& spojeni);
 // copy-to CONNECTION: the whole registry into the database connectionString names (created when missing,
 // with programovaSlozka as the window would pass it).
 int kopiruj(Connection1& zdroj, const QString& connectionString, const QString& programovaSlozka);
+// versions ID: the file's versions, newest first: id<TAB>time written<TAB>who wrote it<TAB>bytes.
+int verze(Connection1& spojeni, qint64 idsouboru);
+// restore-version VERSION-ID, by uzivatel; what the file held becomes a version.
+int obnovverzi(Connection1& spojeni, qint64 idverze, const QString& uzivatel);
+// trash: id<TAB>folder<TAB>file (empty for a folder)<TAB>who<TAB>when, newest first.
+int kos(Connection1& spojeni);
+// restore TRASH-ID: prints the id the file or folder has again.
+int obnov(Connection1& spojeni, qint64 idkose);
+// purge [--all]: what has expired by the registry's retention; with vse (spravce only) the whole trash and
+// every version.
+int vycisti(Connection1& spojeni, bool vse, bool spravce);

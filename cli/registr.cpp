@@ -40,3 +40,22 @@ QString prihlasuzivatele(Connection1& spojeni, const QString& programovaSlozka, 
         throw Chyba(QStringLiteral("Wrong password or PIN for user \"%1\".").arg(jmeno));
     return aktualniuzivatel().jmeno;
 }
+
+bool jespravce(Connection1& spojeni, const QString& jmeno) {
+    if (jmeno.isEmpty())
+        return true;
+    if (prihlasen() && aktualniuzivatel().jmeno == jmeno)
+        return jeadministrator(aktualniuzivatel());
+    QSqlQuery q(spojeni.db());
+    q.setForwardOnly(true);
+    sql::priprav(q, QStringLiteral("select jmeno,typ from uzivatele where jmeno=:pjmeno"));
+    q.bindValue(QStringLiteral(":pjmeno"), jmeno);
+    sql::proved(q);
+    while (q.next())
+        if (q.value(0).toString() == jmeno) {
+            tuzivatel u;
+            u.typ = q.value(1).toString();
+            return jeadministrator(u);
+        }
+    return false;
+}

@@ -5,6 +5,7 @@
 #include "cli/vada.h"
 #include "cli/vypis.h"
 #include "db/Connection1.h"
+#include "store/historie.h"
 
 #include <QSqlQuery>
 
@@ -56,5 +57,16 @@ int zkontroluj(Connection1& spojeni) {
     }
     ukazatel.konec();
     zprava(QStringLiteral("verify: %1 file(s) checked, %2 damaged.").arg(radky.size()).arg(poskozenych));
-    return poskozenych > 0 ? navrat::poskozeno : navrat::ok;
+    // A content nothing refers to is space nobody can reach or give back through the program.
+    qint64 opustenych = 0;
+    if (Historie historie(spojeni); historie.dostupna()) {
+        for (qint64 id : historie.opusteneobsahy()) {
+            ++opustenych;
+            vysledek({QStringLiteral("content"), QString::number(id),
+                      QStringLiteral("belongs to no file, version or trash item")});
+        }
+        if (opustenych > 0)
+            zprava(QStringLiteral("verify: %1 content(s) belong to nothing.").arg(opustenych));
+    }
+    return poskozenych > 0 || opustenych > 0 ? navrat::poskozeno : navrat::ok;
 }

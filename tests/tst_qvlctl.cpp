@@ -1,7 +1,10 @@
 // qvlctl as a script meets it: the real program in its own process, on SQLite and on PostgreSQL. Importing
 // a tree and running it again, exporting with the stored times, finding across folders, verifying contents,
-// copying a registry between the engines, the PIN of --user, and the exit status with its message.
+// copying a registry between the engines, the PIN of --user, versions and the trash, and the exit status
+// with its message.
 #include "db/Connection1.h"
+#include "store/otevirani.h"
+#include "store/uloziste.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
 #include "users/prihlaseni.h"
@@ -164,6 +167,8 @@ private Q_SLOTS:
     void kopieDoCiziDatabaze();
     void uzivatelSPinem_data();
     void uzivatelSPinem();
+    void verzeAKos_data() { testfixture::stroje(); }
+    void verzeAKos();
     void navratoveKody_data();
     void navratoveKody();
     void spojeniMimoPrikazovouRadku_data();
@@ -886,8 +891,10 @@ void TestQvlctl::kopieDoCiziDatabaze_data() {
         radek("another program's tables") << "its tables slozky, soubory, uzivatele are missing"
                                           << QStringList{"zakaznici"};
         radek("slozky missing")           << "its table slozky is missing"
-                                          << QStringList{"obsahy", "obsahy_dily", "soubory", "soubory_obsah",
-                                                         "soubory_obsahy", "uzivatele", "verze_schematu"};
+                                          << QStringList{"kos", "kos_slozky", "kos_soubory",
+                                                         "nastaveni_registru", "obsahy", "obsahy_dily", "soubory",
+                                                         "soubory_obsah", "soubory_obsahy", "uzivatele", "verze",
+                                                         "verze_schematu"};
         radek("no tables")                << "it holds no tables" << QStringList{};
         // clang-format on
     }
@@ -1017,6 +1024,97 @@ void TestQvlctl::uzivatelSPinem() {
     }
 }
 
+// The versions and the trash from the command line: their lines, a restore printing the id the file has
+// again, purge removing only what has expired and --all only for an administrator, and verify naming a
+// content that belongs to nothing.
+void TestQvlctl::verzeAKos() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/a.txt", "ahoj"));
+    QVERIFY(zapis(strom + "/b.txt", "nazdar"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QVERIFY(proved(*c, "insert into uzivatele(jmeno,pin,typ) values(?,?,?)",
+                   {QStringLiteral("Petr"), ulozenypin(QStringLiteral("987654")), QStringLiteral("user")}));
+    QVERIFY(proved(
+        *c, "insert into uzivatele(jmeno,pin,typ) values(?,?,?)",
+        {QStringLiteral("Jana"), ulozenypin(QStringLiteral("1234")), QStringLiteral("administrator")}));
+    Uloziste u(*c);
+    Kopie kopie;
+    QVERIFY(u.vytvorkopii(1, kopie));
+    QVERIFY(zapis(kopie.cesta, "ahoj, Evo"));
+    QVERIFY(u.zapiszpet(kopie, QStringLiteral("Eva"), QDateTime::currentDateTime()).zapsano());
+    smazkopii(kopie);
+    const QString nahrano =
+        hodnota(*c, "select nahrano from soubory where id=1").toDateTime().toString(Qt::ISODate);
+    const QString zmeneno =
+        hodnota(*c, "select zmeneno from soubory where id=1").toDateTime().toString(Qt::ISODate);
+
+    const Beh verze = spust(r + QStringList{QStringLiteral("versions"), QStringLiteral("1")});
+    QCOMPARE(verze.kod, 0);
+    QCOMPARE(verze.out, "1\t" + nahrano + "\tadmin\t4\n");
+    const Beh obnova = spust(r + QStringList{QStringLiteral("restore-version"), QStringLiteral("1")});
+    QCOMPARE(obnova.kod, 0);
+    QCOMPARE(obnova.out, QString());
+    QCOMPARE(shaulozeneho(*c, 1), QCryptographicHash::hash("ahoj", QCryptographicHash::Sha256).toHex());
+    QCOMPARE(spust(r + QStringList{QStringLiteral("versions"), QStringLiteral("1")}).out,
+             "2\t" + zmeneno + "\tEva\t9\n1\t" + nahrano + "\tadmin\t4\n");
+
+    u.odstransoubor(2, QStringLiteral("Eva"));
+    u.odstranslozku(1, QStringLiteral("Petr"));
+    const QString smazano =
+        hodnota(*c, "select smazano from kos where id=1").toDateTime().toString(Qt::ISODate);
+    const QString smazano2 =
+        hodnota(*c, "select smazano from kos where id=2").toDateTime().toString(Qt::ISODate);
+    const Beh kos = spust(r + QStringList{QStringLiteral("trash")});
+    QCOMPARE(kos.kod, 0);
+    QCOMPARE(kos.out, "2\tstrom\t\tPetr\t" + smazano2 + "\n1\tstrom\tb.txt\tEva\t" + smazano + "\n");
+    // The file's folder comes back first, with its file a.txt (id 1, the counter being back at 0).
+    const Beh vraceni = spust(r + QStringList{QStringLiteral("restore"), QStringLiteral("1")});
+    QCOMPARE(vraceni.kod, 0);
+    QCOMPARE(vraceni.out, QStringLiteral("2\n"));
+    QCOMPARE(seznam(*c, "select id,idslozky,nazevsouboru from soubory order by id"),
+             QStringList({"1|1|a.txt", "2|1|b.txt"}));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("trash")}).out, QString());
+
+    const Beh nic = spust(r + QStringList{QStringLiteral("purge")});
+    QCOMPARE(nic.kod, 0);
+    QCOMPARE(nic.out, QString());
+    QVERIFY2(nic.err.contains(
+                 QStringLiteral("purge: 0 trash item(s) and 0 version(s) removed, 0 byte(s) given back.")),
+             qPrintable(nic.err));
+    const Beh uzivatel = spust(r + QStringList{QStringLiteral("--user"), QStringLiteral("Petr"),
+                                               QStringLiteral("purge"), QStringLiteral("--all")},
+                               "987654\n");
+    QCOMPARE(uzivatel.kod, 3);
+    QVERIFY2(uzivatel.err.contains(QStringLiteral("purge --all is for an administrator.")),
+             qPrintable(uzivatel.err));
+    QCOMPARE(hodnota(*c, "select count(*) from verze").toInt(), 2);
+    const Beh vse = spust(r + QStringList{QStringLiteral("--user"), QStringLiteral("Jana"),
+                                          QStringLiteral("purge"), QStringLiteral("--all")},
+                          "1234\n");
+    QCOMPARE(vse.kod, 0);
+    QVERIFY2(vse.err.contains(
+                 QStringLiteral("purge: 0 trash item(s) and 2 version(s) removed, 9 byte(s) given back.")),
+             qPrintable(vse.err));
+    QCOMPARE(hodnota(*c, "select count(*) from obsahy").toInt(), 2);
+
+    const Beh cista = spust(r + QStringList{QStringLiteral("verify")});
+    QCOMPARE(cista.kod, 0);
+    QCOMPARE(cista.out, QString());
+    QVERIFY(proved(*c, "insert into obsahy(velikost) values(0)"));
+    const QString opusteny = hodnota(*c, "select max(id) from obsahy").toString();
+    const Beh kontrola = spust(r + QStringList{QStringLiteral("verify")});
+    QCOMPARE(kontrola.kod, 1);
+    QCOMPARE(kontrola.out, "content\t" + opusteny + "\tbelongs to no file, version or trash item\n");
+    QVERIFY2(kontrola.err.contains(QStringLiteral("verify: 1 content(s) belong to nothing.")),
+             qPrintable(kontrola.err));
+}
+
 void TestQvlctl::navratoveKody_data() {
     QTest::addColumn<QStringList>("argumenty");
     QTest::addColumn<bool>("sregistrem");
@@ -1037,6 +1135,11 @@ void TestQvlctl::navratoveKody_data() {
     QTest::newRow("no such folder")   << QStringList{"--folder", "%P", "export", "nic", "%O"} << true << 3 << "There is no folder \"nic\".";
     QTest::newRow("no such user")     << QStringList{"--folder", "%P", "--user", "Nikdo", "import", "%S"} << true << 3 << "There is no user \"Nikdo\".";
     QTest::newRow("bad target")       << QStringList{"--folder", "%P", "copy-to", "Provider=SQLite;Data Source=%P/nic"} << true << 3 << "failed: The folder of the SQLite databases";
+    QTest::newRow("id no number")     << QStringList{"--folder", "%P", "versions", "x"} << false << 2 << "versions takes an id, a whole number above 0; \"x\" is none.";
+    QTest::newRow("id zero")          << QStringList{"--folder", "%P", "restore", "0"} << false << 2 << "restore takes an id, a whole number above 0; \"0\" is none.";
+    QTest::newRow("all elsewhere")    << QStringList{"--folder", "%P", "trash", "--all"} << false << 2 << "--all belongs to purge only.";
+    QTest::newRow("no such version")  << QStringList{"--folder", "%P", "restore-version", "7"} << true << 3 << "There is no version 7.";
+    QTest::newRow("no such item")     << QStringList{"--folder", "%P", "restore", "7"} << true << 3 << "Trash item 7 is not in the database.";
     // clang-format on
 }
 
