@@ -132,8 +132,9 @@ void zkontrolujdatabazi(Connection1& spojeni, const QSet<QByteArray>& znameotisk
         }
     }
     if (dotaz(spojeni, q,
-              QStringLiteral(
-                  "select count(*) from obsahy where id not in (select idobsahu from soubory_obsahy)"),
+              QStringLiteral("select count(*) from obsahy where id not in (select idobsahu from "
+                             "soubory_obsahy) and id not in (select idobsahu from verze) and id not in "
+                             "(select idobsahu from kos_soubory)"),
               nalez) &&
         q.next() && q.value(0).toLongLong() > 0) {
         ++nalez.osirele;
