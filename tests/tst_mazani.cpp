@@ -201,7 +201,8 @@ private Q_SLOTS:
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
         QVERIFY2(o.klikni("odstranitsoubora"), qPrintable(o.chyba()));
 
-        QVERIFY(bylaotazka(message(11) + '"' + nazev + '"'));
+        // The registry keeps a trash: the question says where the file goes.
+        QVERIFY(bylaotazka(message(177).arg(nazev)));
         QCOMPARE(o.texty, (QStringList{message(16), shrinkbezi(), message(33), message(17)}));
         QVERIFY(!souborexistuje(o, smazat));
         QCOMPARE(dilu(o, smazat), 0);
@@ -275,7 +276,7 @@ private Q_SLOTS:
         Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
         QVERIFY2(o.klikni("odstranitsouborya"), qPrintable(o.chyba()));
 
-        QVERIFY(bylaotazka(message(12)));
+        QVERIFY(bylaotazka(message(178)));
         QCOMPARE(o.texty, (QStringList{shrinkbezi(), message(33), message(17)}));
         QVERIFY(!souborexistuje(o, prvni) && !souborexistuje(o, druhy));
         QCOMPARE(dilu(o, prvni) + dilu(o, druhy), 0);
@@ -390,8 +391,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("akce");
         QTest::addColumn<int>("zprava");
         for (const QString& s : {sqlite, postgresql}) {
-            QTest::addRow("%s soubor", qPrintable(s)) << s << "odstranitsoubora" << 11;
-            QTest::addRow("%s soubory", qPrintable(s)) << s << "odstranitsouborya" << 12;
+            QTest::addRow("%s soubor", qPrintable(s)) << s << "odstranitsoubora" << 177;
+            QTest::addRow("%s soubory", qPrintable(s)) << s << "odstranitsouborya" << 178;
             QTest::addRow("%s slozka", qPrintable(s)) << s << "odstranitslozkua" << 14;
         }
     }
@@ -412,7 +413,8 @@ private Q_SLOTS:
         QVERIFY2(o.klikni(akce), qPrintable(o.chyba()));
 
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
-        QVERIFY(Hlaseni::zaznamy()[0].text.startsWith(message(zprava)));
+        QCOMPARE(Hlaseni::zaznamy()[0].text,
+                 zprava == 177 ? message(zprava).arg(QStringLiteral("dopis.odt")) : message(zprava));
         QVERIFY(o.texty.isEmpty());
         QVERIFY(souborexistuje(o, soubor));
         QCOMPARE(dilu(o, soubor), 1);

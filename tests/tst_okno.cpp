@@ -152,13 +152,15 @@ private Q_SLOTS:
         QCOMPARE(ammb->font().pixelSize(), 12);
         QCOMPARE(form.menuBar(), ammb);
         QCOMPARE(form.statusBar(), sb1);
-        QCOMPARE(pc1->count(), 3);
+        QCOMPARE(pc1->count(), 4);
         QCOMPARE(pc1->tabText(0), QStringLiteral("složky a soubory"));
         QCOMPARE(pc1->tabText(1), QStringLiteral("uživatelé"));
         QCOMPARE(pc1->tabText(2), QStringLiteral("nastavení"));
+        QCOMPARE(pc1->tabText(3), QStringLiteral("koš"));
         QCOMPARE(pc1->currentWidget(), najdi(form, "sasts"));
         QCOMPARE(pc1->widget(1), najdi(form, "uzivatelets"));
         QCOMPARE(pc1->widget(2), najdi(form, "nastavenits"));
+        QCOMPARE(pc1->widget(3), najdi(form, "kosts"));
         QCOMPARE(splitter1->orientation(), Qt::Vertical);
         QCOMPARE(splitter1->handleWidth(), 3);
         QCOMPARE(splitter1->widget(0), slozkygrid);
@@ -223,8 +225,8 @@ private Q_SLOTS:
         QCOMPARE(nazvy(akce(form, "slozkya")->menu()->actions()),
                  QStringList({"pridatslozkua", "odstranitslozkua", "aktualizovatslozkya"}));
         QCOMPARE(nazvy(akce(form, "souborya")->menu()->actions()),
-                 QStringList({"otevritsoubora", "ulozitsouborjakoa", "pridatsoubora", "odstranitsoubora",
-                              "odstranitsouborya", "aktualizovatsouborya"}));
+                 QStringList({"otevritsoubora", "ulozitsouborjakoa", "verzea", "pridatsoubora",
+                              "odstranitsoubora", "odstranitsouborya", "aktualizovatsouborya"}));
         QCOMPARE(nazvy(akce(form, "nastrojea")->menu()->actions()), QStringList({"databazea"}));
         QCOMPARE(nazvy(akce(form, "databazea")->menu()->actions()),
                  QStringList({"odatabazia", "osqlserverua", "pripojenia", "novadba", "shrinkdba"}));
@@ -246,6 +248,7 @@ private Q_SLOTS:
                                                      u"odstranit soubor"_qs,
                                                      u"odstranit všechny soubory"_qs,
                                                      u"uložit soubor jako"_qs,
+                                                     u"verze"_qs,
                                                      "-",
                                                      u"aktualizovat soubory"_qs,
                                                      u"výběr sloupců"_qs};

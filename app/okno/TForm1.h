@@ -20,11 +20,13 @@ class Chyba;
 class Connection1;
 class Seznam;
 class Tdlouhaprace;
+class Tkospanel;
 class Tnastavenipanel;
 class Trozlozeni;
 class Tslozkypanel;
 class Tuzivatelepanel;
 class Uloziste;
+struct Obnoveno;
 struct Taktualizace;
 struct Tnovaverze;
 
@@ -41,6 +43,7 @@ public:
     // The folder of the program file, where the connection, settings and layout files lie.
     void setProgramovaSlozka(const QString& slozka);
     QString programovaSlozka() const override { return m_programovaslozka; }
+    bool historie() const override { return m_historie; }
 
     // The start-up sequence: connects, makes sure the database exists, opens the lists. False when the
     // program must end without showing the window.
@@ -61,6 +64,17 @@ public:
     Tslozkypanel* slozkypanel() const { return m_slozky; }
     Tuzivatelepanel* uzivatelepanel() const { return m_uzivatele; }
     Tnastavenipanel* nastavenipanel() const { return m_nastaveni; }
+    Tkospanel* kospanel() const { return m_kos; }
+
+    // --- Versions and the trash ---
+    // Removes what has expired from the trash and the versions; a failure is said in the status bar and
+    // the start goes on.
+    void vycistihistorii();
+    // The retention settings of the settings tab, read from and written to the registry.
+    void nactiuchovani();
+    void ulozuchovani();
+    // Shows in the lists what a restore from the trash put back.
+    void ukazobnovene(const Obnoveno& obnoveno);
 
     // The connection files in the program folder.
     QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane) const;
@@ -157,6 +171,7 @@ public Q_SLOTS:
     void souboryaExecute();
     void otevritsouboraExecute();
     void ulozitsouborjakoaExecute();
+    void verzeaExecute();
     void pridatsouboraExecute();
     void odstranitsouboraExecute();
     void odstranitsouboryaExecute();
@@ -222,6 +237,9 @@ private:
     Tslozkypanel* m_slozky = nullptr;
     Tuzivatelepanel* m_uzivatele = nullptr;
     Tnastavenipanel* m_nastaveni = nullptr;
+    Tkospanel* m_kos = nullptr;
+    // The open registry keeps versions and a trash (decided once it is open).
+    bool m_historie = false;
 
     Tdlouhaprace* m_prace = nullptr;
     // What a long work moves, for its progress text.

@@ -37,6 +37,9 @@ void TForm1::otevritsouboraExecute() {
 void TForm1::ulozitsouborjakoaExecute() {
     m_slozky->ulozitsouborjako();
 }
+void TForm1::verzeaExecute() {
+    m_slozky->verze();
+}
 void TForm1::pridatsouboraExecute() {
     m_slozky->pridatsoubor();
 }

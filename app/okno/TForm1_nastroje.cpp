@@ -1,11 +1,17 @@
 #include "app/okno/TForm1.h"
 
 #include "app/Tdm.h"
+#include "app/panely/nastavenipanel.h"
 #include "app/panely/slozkypanel.h"
 #include "app/panely/uzivatelepanel.h"
+#include "store/historie.h"
 #include "store/uloziste.h"
 #include "users/tuzivatel.h"
+#include "util/chyba.h"
 #include "util/zruseno.h"
+
+#include <QDateTime>
+#include <QTabWidget>
 
 void TForm1::shrinkdb() {
     setStatus(message(18) + u' ' + message(35));
@@ -46,4 +52,37 @@ void TForm1::obnovdotaz(Seznam* seznam) {
 
 int TForm1::pocetuzivatelu() const {
     return m_uzivatele->pocetuzivatelu();
+}
+
+void TForm1::vycistihistorii() {
+    try {
+        Historie historie(*m_connection);
+        m_historie = historie.dostupna();
+        if (m_historie)
+            historie.vycisti(QDateTime::currentDateTime());
+    } catch (const Chyba& e) {
+        setStatus(message(185).arg(e.zprava()));
+    }
+}
+
+void TForm1::nactiuchovani() {
+    m_nastaveni->setUchovani(Historie(*m_connection).uchovani());
+}
+
+void TForm1::ulozuchovani() {
+    // The settings tab is hidden from other users; the command itself refuses them as well.
+    if (!spravcesmi() || !m_historie)
+        return;
+    Historie(*m_connection).nastavuchovani(m_nastaveni->uchovani());
+    nactiuchovani();
+    setStatus(message(184));
+}
+
+void TForm1::ukazobnovene(const Obnoveno& obnoveno) {
+    pc1->setCurrentWidget(m_slozky);
+    if (obnoveno.slozka)
+        m_slozky->ukaz(obnoveno.id, 0);
+    else
+        m_slozky->ukaz(obnoveno.idslozky, obnoveno.id);
+    nastavakce();
 }

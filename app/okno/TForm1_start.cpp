@@ -79,6 +79,8 @@ bool TForm1::FormCreate() {
             konec = true;
             return;
         }
+        // Before the lists hold statements open: the expiry gives the space back.
+        vycistihistorii();
         otevriseznamy();
         obnovrozlozenigridu();
         prejdinaposledni();

@@ -2,9 +2,11 @@
 
 #include "app/mrizky/seznam.h"
 #include "app/okno/vzhled.h"
+#include "app/panely/kospanel.h"
 #include "app/panely/nastavenipanel.h"
 #include "app/panely/slozkypanel.h"
 #include "app/panely/uzivatelepanel.h"
+#include "db/Connection1.h"
 
 #include "qvl_config.h"
 
@@ -42,6 +44,7 @@ const Akce seznamakci[] = {
      &TForm1::otevritsouboraExecute},
     {"ulozitsouborjakoa", u"uložit soubor jako", u"&uložit soubor jako", u"soubory", Qt::Key_F5,
      &TForm1::ulozitsouborjakoaExecute},
+    {"verzea", u"verze", u"&verze", u"soubory", 0, &TForm1::verzeaExecute},
     {"pridatsoubora", u"přidat soubor", u"&přidat soubor", u"soubory", 0, &TForm1::pridatsouboraExecute},
     {"odstranitsoubora", u"odstranit soubor", u"&odstranit soubor", u"soubory", 0,
      &TForm1::odstranitsouboraExecute},
@@ -105,6 +108,8 @@ void TForm1::vytvorokno() {
     pc1->addTab(m_uzivatele, QStringLiteral("uživatelé"));
     m_nastaveni = new Tnastavenipanel(pc1);
     pc1->addTab(m_nastaveni, QStringLiteral("nastavení"));
+    m_kos = new Tkospanel(*this, pc1);
+    pc1->addTab(m_kos, QStringLiteral("koš"));
     pc1->setCurrentIndex(0);
 
     pb1 = new QProgressBar(stred);
@@ -138,6 +143,19 @@ void TForm1::vytvorokno() {
     connect(m_uzivatele, &Tuzivatelepanel::zadnyuzivatel, m_nastaveni,
             [this] { m_nastaveni->setSpravauzivatelu(false); });
     connect(m_nastaveni, &Tnastavenipanel::uchbUvolneno, this, [this] { proved([this] { uchbMouseUp(); }); });
+    // The trash and the retention settings are read when their tab is shown.
+    connect(pc1, &QTabWidget::currentChanged, this, [this] {
+        if (!m_connection->isOpen() || !m_historie)
+            return;
+        if (pc1->currentWidget() == m_kos)
+            proved([this] { m_kos->nacti(); });
+        else if (pc1->currentWidget() == m_nastaveni)
+            proved([this] { nactiuchovani(); });
+    });
+    connect(m_kos, &Tkospanel::obnoveno, this,
+            [this](const Obnoveno& o) { proved([this, o] { ukazobnovene(o); }); });
+    connect(m_nastaveni, &Tnastavenipanel::ulozituchovani, this,
+            [this] { proved([this] { ulozuchovani(); }); });
 }
 
 void TForm1::vytvormenu() {
@@ -161,8 +179,9 @@ void TForm1::vytvormenu() {
     QMenu* slozky = nadpis(akce("slozkya"), "slozkymenu", ammb);
     slozky->addActions({akce("pridatslozkua"), akce("odstranitslozkua"), akce("aktualizovatslozkya")});
     QMenu* soubory = nadpis(akce("souborya"), "souborymenu", ammb);
-    soubory->addActions({akce("otevritsoubora"), akce("ulozitsouborjakoa"), akce("pridatsoubora"),
-                         akce("odstranitsoubora"), akce("odstranitsouborya"), akce("aktualizovatsouborya")});
+    soubory->addActions({akce("otevritsoubora"), akce("ulozitsouborjakoa"), akce("verzea"),
+                         akce("pridatsoubora"), akce("odstranitsoubora"), akce("odstranitsouborya"),
+                         akce("aktualizovatsouborya")});
     QMenu* nastroje = nadpis(akce("nastrojea"), "nastrojemenu", ammb);
     QMenu* databaze = nadpis(akce("databazea"), "databazemenu", nastroje);
     databaze->addActions(

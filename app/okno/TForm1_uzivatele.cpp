@@ -2,6 +2,7 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
+#include "app/panely/kospanel.h"
 #include "app/panely/nastavenipanel.h"
 #include "app/panely/slozkypanel.h"
 #include "app/panely/uzivatelepanel.h"
@@ -55,6 +56,12 @@ void TForm1::nastavakce() {
     akce("odstranitsouborya")->setEnabled(otevreno && !prace && m_slozky->pocetsouboru() > 0);
     for (const char* nazev : {"otevritsoubora", "ulozitsouborjakoa", "odstranitsoubora"})
         akce(nazev)->setEnabled(soubor && !prace);
+    // Versions and the trash are there where the registry keeps them.
+    akce("verzea")->setVisible(m_historie);
+    akce("verzea")->setEnabled(soubor && !prace && m_historie);
+    pc1->setTabVisible(pc1->indexOf(m_kos), m_historie);
+    m_kos->nastavprava(spravce, otevreno && !prace && m_historie);
+    m_nastaveni->setUchovaniViditelne(m_historie);
     m_slozky->setPracebezi(prace);
     m_uzivatele->setPracebezi(prace);
     if (auto* odstranit = findChild<QAction*>(QStringLiteral("odstranituivatele1")))

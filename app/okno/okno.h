@@ -22,6 +22,8 @@ public:
     virtual Connection1& connection() = 0;
     virtual Uloziste& uloziste() = 0;
     virtual QString programovaSlozka() const = 0;
+    // Whether the open registry keeps versions and a trash.
+    virtual bool historie() const = 0;
 
     virtual void setStatus(const QString& text) = 0;
     // Runs a step; an error it throws is shown in the standard error display and ends only that step.

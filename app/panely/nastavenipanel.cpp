@@ -1,9 +1,17 @@
 #include "app/panely/nastavenipanel.h"
 
+#include "app/Tdm.h"
+#include "store/historie.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <functional>
 
@@ -40,6 +48,47 @@ Tnastavenipanel::Tnastavenipanel(QWidget* parent) : QWidget(parent) {
     uchb->setObjectName("uchb");
     uchb->setGeometry(243, 27, 469, 17);
     uchb->installEventFilter(new Tpouvolneni(uchb, [this] { Q_EMIT uchbUvolneno(); }));
+
+    uchovanigb = new QGroupBox(this);
+    uchovanigb->setObjectName("uchovanigb");
+    Tdm::nastavZpravu(uchovanigb, "title", 179);
+    uchovanigb->setGeometry(243, 60, 469, 140);
+    auto* mrizka = new QGridLayout(uchovanigb);
+    auto radek = [this, mrizka](const char* popisek, int zprava, const char* nazev, int nejvic) {
+        auto* l = new QLabel(uchovanigb);
+        l->setObjectName(popisek);
+        Tdm::nastavZpravu(l, "text", zprava);
+        auto* pole = new QSpinBox(uchovanigb);
+        pole->setObjectName(nazev);
+        pole->setRange(1, nejvic);
+        const int r = mrizka->rowCount();
+        mrizka->addWidget(l, r, 0);
+        mrizka->addWidget(pole, r, 1);
+        return pole;
+    };
+    dnykosesb = radek("dnykosel", 180, "dnykosesb", 36500);
+    pocetverzisb = radek("pocetverzil", 181, "pocetverzisb", 10000);
+    dnyverzisb = radek("dnyverzil", 182, "dnyverzisb", 36500);
+    auto* ulozit = new QPushButton(uchovanigb);
+    ulozit->setObjectName("ulozituchovanib");
+    Tdm::nastavZpravu(ulozit, "text", 183);
+    mrizka->addWidget(ulozit, mrizka->rowCount(), 1);
+    connect(ulozit, &QPushButton::clicked, this, &Tnastavenipanel::ulozituchovani);
+    setUchovani(Uchovani{});
+}
+
+Uchovani Tnastavenipanel::uchovani() const {
+    return Uchovani{dnykosesb->value(), pocetverzisb->value(), dnyverzisb->value()};
+}
+
+void Tnastavenipanel::setUchovani(const Uchovani& u) {
+    dnykosesb->setValue(u.dnykose);
+    pocetverzisb->setValue(u.pocetverzi);
+    dnyverzisb->setValue(u.dnyverzi);
+}
+
+void Tnastavenipanel::setUchovaniViditelne(bool viditelne) {
+    uchovanigb->setVisible(viditelne);
 }
 
 bool Tnastavenipanel::spravauzivatelu() const {

@@ -182,7 +182,7 @@ void Tslozkypanel::vytvorpopup() {
     souborypopup->addAction(m_okno.akce("otevritsoubora"));
     souborypopup->addSeparator();
     souborypopup->addActions(
-        akce({"pridatsoubora", "odstranitsoubora", "odstranitsouborya", "ulozitsouborjakoa"}));
+        akce({"pridatsoubora", "odstranitsoubora", "odstranitsouborya", "ulozitsouborjakoa", "verzea"}));
     souborypopup->addSeparator();
     souborypopup->addAction(m_okno.akce("aktualizovatsouborya"));
     vlastni(souborypopup, "vbrsloupc2", &Tslozkypanel::vbrsloupc2);

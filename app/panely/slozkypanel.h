@@ -75,6 +75,10 @@ public:
     void odstranitsoubory();
     void otevritsoubor();
     void ulozitsouborjako();
+    // The versions dialog of the current file.
+    void verze();
+    // Re-reads both lists and makes the folder (and the file, when given) current.
+    void ukaz(qint64 idslozky, qint64 idsouboru);
     void vbrsloupc1();
     void vbrsloupc2();
 

@@ -221,10 +221,12 @@ void Tslozkypanel::odstranitsoubor() {
     // Only the current row goes, whatever else is selected in the grid.
     const qint64 idsouboru = m_souboryq->hodnota(radek, "id").toLongLong();
     const QString nazev = m_souboryq->hodnota(radek, "nazevsouboru").toString();
-    if (!potvrzeno(message(11) + u'"' + nazev + u'"'))
+    // Where the registry keeps a trash the file goes there, and the question says so.
+    const QString otazka = m_okno.historie() ? message(177).arg(nazev) : message(11) + u'"' + nazev + u'"';
+    if (!potvrzeno(otazka))
         return;
     m_okno.setStatus(message(16));
-    const Zmena zmena = m_okno.uloziste().odstransoubor(idsouboru);
+    const Zmena zmena = m_okno.uloziste().odstransoubor(idsouboru, aktualniuzivatel().jmeno);
     m_okno.shrinkdb();
     obnov(zmena);
     m_okno.setStatus(message(17));
@@ -233,7 +235,7 @@ void Tslozkypanel::odstranitsoubor() {
 void Tslozkypanel::odstranitsoubory() {
     if (m_souboryq->pocetradku() == 0)
         return;
-    if (!potvrzeno(message(12)))
+    if (!potvrzeno(message(m_okno.historie() ? 178 : 12)))
         return;
     odstranitsouboryslozky(idaktualnislozky());
 }
@@ -247,14 +249,14 @@ void Tslozkypanel::odstranitslozku() {
     if (!potvrzeno(message(14)))
         return;
     m_okno.setStatus(message(16));
-    const Zmena zmena = m_okno.uloziste().odstranslozku(idslozky);
+    const Zmena zmena = m_okno.uloziste().odstranslozku(idslozky, aktualniuzivatel().jmeno);
     m_okno.shrinkdb();
     obnov(zmena);
     m_okno.setStatus(message(17));
 }
 
 void Tslozkypanel::odstranitsouboryslozky(qint64 idslozky) {
-    const Zmena zmena = m_okno.uloziste().odstransouboryslozky(idslozky);
+    const Zmena zmena = m_okno.uloziste().odstransouboryslozky(idslozky, aktualniuzivatel().jmeno);
     m_okno.shrinkdb();
     obnov(zmena);
     m_okno.setStatus(message(17));
