@@ -24,7 +24,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -248,6 +250,124 @@ private Q_SLOTS:
         QCOMPARE(s->hodnota(radek, "upravil").toString(), QStringLiteral("Šárka"));
         QCOMPARE(s->hodnota(radek, "velikost").toDouble(), 2.0);
         o.zavri();
+    }
+
+    // A version saves elsewhere through the window's save dialog (offered under the file's name), and an
+    // administrator deletes it for good after a question.
+    void ulozitaodstranit_data() { stroje(); }
+    void ulozitaodstranit() {
+        QFETCH(QString, stroj);
+        if (stroj == postgresql)
+            QVL_REQUIRE_PG();
+        Okno o(stroj, "historieokna");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        aktualniuzivatel().jmeno = QStringLiteral("Šárka");
+        const qint64 slozka = o.novaslozka(QStringLiteral("Smlouvy"));
+        const qint64 id = vlozsoubor(o, slozka, QStringLiteral("nájem.txt"), obsah('a', 2));
+        QVERIFY(zapis(o, id, obsah('b', 3), QStringLiteral("Petr")));
+        o.slozky().obnovdotaz(o.slozky().slozkyq());
+        QVERIFY(o.slozky().prejdinasoubor(id));
+
+        const QString cil = o.slozka() + QStringLiteral("/vystup/stará verze.txt");
+        QVERIFY(QDir().mkpath(o.slozka() + QStringLiteral("/vystup")));
+        QString nabizeny;
+        bool ulozeni = false;
+        Dialog d;
+        QVERIFY(dialogverzi(o, d, [&](QDialog* dialog) {
+            ModalniOdpoved ulozit([&](QWidget* w) {
+                if (auto* radek = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    nabizeny = radek->text();
+                ModalniOdpoved::vyberSoubory({cil})(w);
+            });
+            klikni(dialog, "ulozitverzijakob");
+            ulozeni = ulozit.ok();
+            Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+            klikni(dialog, "odstranitverzib");
+        }));
+        QVERIFY(ulozeni);
+        QCOMPARE(nabizeny, QStringLiteral("nájem.txt"));
+        QFile f(cil);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), obsah('a', 2));
+        QCOMPARE(d.pred, QStringList{"Šárka|2.00|Petr"});
+        QCOMPARE(d.po, QStringList{});
+        const QList<Hlaseni::Zaznam> boxy = Hlaseni::zaznamy();
+        QCOMPARE(boxy.size(), 1);
+        QVERIFY2(boxy.first().text.startsWith(QStringLiteral("Odstranit verzi ze dne ")),
+                 qPrintable(boxy.first().text));
+        QVERIFY(boxy.first().text.endsWith(QStringLiteral(" natrvalo? Tato operace je nevratná.")));
+        QCOMPARE(Historie(o.c()).verze(id).size(), 0);
+        QCOMPARE(ulozeno(o, id), obsah('b', 3));
+        o.zavri();
+    }
+
+    // A folder deleted with its files comes back with them, and the folder grid shows it current.
+    void slozkazkose() {
+        Okno o(sqlite, "historieokna");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        aktualniuzivatel().jmeno = QStringLiteral("Šárka");
+        QVERIFY(o.novaslozka(QStringLiteral("Faktury")) > 0);
+        const qint64 slozka = o.novaslozka(QStringLiteral("Staré nabídky"));
+        QVERIFY(vlozsoubor(o, slozka, QStringLiteral("úklid.docx"), obsah('u', 1)) > 0);
+        QVERIFY(vlozsoubor(o, slozka, QStringLiteral("ostraha.docx"), obsah('o', 2)) > 0);
+        o.slozky().obnovdotaz(o.slozky().slozkyq());
+        QVERIFY(o.slozky().prejdinaslozku(slozka));
+
+        Hlaseni::pripravOdpoved(Hlaseni::Odpoved::ano);
+        QVERIFY2(o.klikni(QStringLiteral("odstranitslozkua")), qPrintable(o.chyba()));
+        QCOMPARE(Hlaseni::zaznamy().first().text,
+                 QStringLiteral("Opravdu odstranit složku a vše co obsahuje ?"));
+        QCOMPARE(o.slozky().pocetslozek(), 1);
+
+        auto* pc1 = o.najdi<QTabWidget>(QStringLiteral("pc1"));
+        auto* kos = o.najdi<Tkospanel>(QStringLiteral("kosts"));
+        QVERIFY(pc1 && kos);
+        pc1->setCurrentWidget(kos);
+        QCOMPARE(radky(o.najdi<QTableWidget>(QStringLiteral("kosgrid")), {0, 1, 2, 4}),
+                 QStringList{"Staré nabídky|celá složka (souborů: 2)|Šárka|3.00"});
+        o.najdi<QAbstractButton>(QStringLiteral("obnovitkosb"))->click();
+        QCOMPARE(kos->pocetpolozek(), 0);
+        QCOMPARE(pc1->currentWidget(), o.najdi(QStringLiteral("sasts")));
+        QCOMPARE(o.slozky().pocetslozek(), 2);
+        Seznam* slozky = o.slozky().slozkyq();
+        QCOMPARE(slozky->hodnota(slozky->radeksid(o.slozky().idaktualnislozky()), "nazev").toString(),
+                 QStringLiteral("Staré nabídky"));
+        QCOMPARE(souboryvseznamu(o), (QStringList{"ostraha.docx", "úklid.docx"}));
+        QCOMPARE(o.texty.last(), QStringLiteral("Obnoveno: Staré nabídky"));
+        o.zavri();
+    }
+
+    // The window's start removes what has expired by the registry's retention: a trash item deleted more
+    // days ago than the trash keeps goes, a newer one stays.
+    void vyprseni() {
+        Okno o(sqlite, "historieokna");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        const QString slozka = o.slozka();
+        const qint64 idslozky = o.novaslozka(QStringLiteral("Smlouvy"));
+        const qint64 stary = vlozsoubor(o, idslozky, QStringLiteral("starý.txt"), obsah('s', 1));
+        const qint64 novy = vlozsoubor(o, idslozky, QStringLiteral("nový.txt"), obsah('n', 1));
+        QVERIFY(stary > 0 && novy > 0);
+        o.uloziste().odstransoubor(stary, QStringLiteral("Petr"));
+        o.uloziste().odstransoubor(novy, QStringLiteral("Petr"));
+        Historie(o.c()).nastavuchovani(Uchovani{10, 20, 180});
+        QSqlQuery q(o.c().db());
+        // A time written as the store writes its own.
+        QVERIFY(
+            q.prepare(QStringLiteral("update kos set smazano=:t where id in (select idkose from kos_soubory "
+                                     "where nazevsouboru='starý.txt')")));
+        q.bindValue(QStringLiteral(":t"), QDateTime::currentDateTime().addDays(-11));
+        QVERIFY(q.exec());
+        QCOMPARE(q.numRowsAffected(), 1);
+        q.finish();
+        o.zavri();
+
+        auto druhe = testfixture::dalsibeh(slozka);
+        QVERIFY(druhe);
+        QStringList zbylo;
+        for (const Polozkakose& p : Historie(druhe->connection()).kos())
+            zbylo << p.nazevsouboru;
+        QCOMPARE(zbylo, QStringList{"nový.txt"});
+        druhe->close();
     }
 
     // A normal user sees the versions and restores from the trash, but the commands that delete for good
