@@ -1,5 +1,6 @@
-// Deleting files and folders with the window's commands, on SQLite and on PostgreSQL: the rows and their
-// contents, the folder sizes, the key counter of soubory, the shrink and the status texts on the way.
+// Deleting files and folders with the window's commands, on SQLite and on PostgreSQL: the rows go into the
+// trash with their contents, which go for good when the trash is emptied; the folder sizes, the key counter
+// of soubory, the shrink and the status texts on the way.
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
 #include "app/mrizky/seznam.h"
@@ -7,6 +8,7 @@
 #include "app/panely/slozkypanel.h"
 #include "db/Connection1.h"
 #include "db/dialekt.h"
+#include "store/historie.h"
 #include "store/uloziste.h"
 #include "support/okno.h"
 #include "support/testfixture.h"
@@ -99,10 +101,26 @@ qint64 dilu(Okno& o, qint64 idsouboru) {
                      id);
 }
 
-// Chunks of contents no file refers to any more: a delete leaves none behind.
+// Chunks of contents that no file, version or trash item refers to any more: a delete leaves none behind.
 qint64 opustenedily(Okno& o) {
-    return pocet(o.c().db(), "select count(*) from obsahy_dily where idobsahu not in "
-                             "(select idobsahu from soubory_obsahy)");
+    return pocet(o.c().db(), "select count(*) from obsahy_dily where idobsahu not in (select idobsahu from "
+                             "soubory_obsahy) and idobsahu not in (select idobsahu from verze) and idobsahu "
+                             "not in (select idobsahu from kos_soubory)");
+}
+
+qint64 vsechdilu(Okno& o) {
+    return pocet(o.c().db(), "select count(*) from obsahy_dily");
+}
+
+// Empties the trash, as an administrator does; the chunks then are those of the files left.
+bool vysyp(Okno& o) {
+    try {
+        Historie(o.c()).vysypkos();
+    } catch (const Chyba& e) {
+        qWarning() << e.zprava();
+        return false;
+    }
+    return true;
 }
 
 bool souborexistuje(Okno& o, qint64 id) {
@@ -207,6 +225,13 @@ private Q_SLOTS:
         QVERIFY(!souborexistuje(o, smazat));
         QCOMPARE(dilu(o, smazat), 0);
         QCOMPARE(opustenedily(o), 0);
+        // The trash keeps the content until it is emptied.
+        QCOMPARE(
+            pocet(o.c().db(), "select count(*) from kos_soubory where idsouboru=" + QString::number(smazat)),
+            1);
+        const qint64 dilupred = vsechdilu(o);
+        QVERIFY(vysyp(o));
+        QCOMPARE(vsechdilu(o), dilupred - 1);
         qint64 zbyva = 0;
         for (qint64 id : ids) {
             if (id == smazat || predem.contains(id))
@@ -281,6 +306,9 @@ private Q_SLOTS:
         QVERIFY(!souborexistuje(o, prvni) && !souborexistuje(o, druhy));
         QCOMPARE(dilu(o, prvni) + dilu(o, druhy), 0);
         QCOMPARE(opustenedily(o), 0);
+        QCOMPARE(pocet(o.c().db(), "select count(*) from kos"), 2);
+        QVERIFY(vysyp(o));
+        QCOMPARE(vsechdilu(o), 1);
         QVERIFY(souborexistuje(o, zustava));
         QCOMPARE(dilu(o, zustava), 1);
         QCOMPARE(o.slozky().souboryq()->pocetradku(), 0);
@@ -338,6 +366,11 @@ private Q_SLOTS:
         for (qint64 id : smazane)
             QCOMPARE(dilu(o, id), 0);
         QCOMPARE(opustenedily(o), 0);
+        QCOMPARE(
+            pocet(o.c().db(), "select count(*) from kos_slozky where idslozky=" + QString::number(mazana)),
+            1);
+        QVERIFY(vysyp(o));
+        QCOMPARE(vsechdilu(o), 1);
         QCOMPARE(dilu(o, zustava), 1);
         Seznam* slozky = o.slozky().slozkyq();
         QCOMPARE(slozky->pocetradku(), 2);
@@ -483,8 +516,9 @@ private Q_SLOTS:
         QCOMPARE(pocet(jina.db(), "select count(*) from slozky where id=" + QString::number(dalsi)), 1);
     }
 
-    // The shrink gives the space of deleted contents back: on SQLite the file has fewer pages, also with a
-    // file list longer than one batch of the model; on PostgreSQL the tables were vacuumed.
+    // The shrink gives the space of deleted contents back once the trash lets them go: on SQLite the file
+    // has fewer pages, also with a file list longer than one batch of the model; on PostgreSQL the tables
+    // were vacuumed.
     void shrink_data() {
         QTest::addColumn<QString>("stroj");
         QTest::addColumn<int>("malych");
@@ -519,6 +553,7 @@ private Q_SLOTS:
         QVERIFY(!o.texty.isEmpty());
         QCOMPARE(o.texty.last(), message(17));
         QVERIFY(!souborexistuje(o, velky));
+        QVERIFY(vysyp(o));
         if (stroj == postgresql) {
             QVERIFY(!hodnota(o.c().db(),
                              "select last_vacuum from pg_stat_user_tables where relname='soubory_obsah'")
