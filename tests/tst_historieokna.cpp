@@ -14,14 +14,17 @@
 #include "store/uloziste.h"
 #include "support/modalniodpoved.h"
 #include "support/okno.h"
+#include "support/soubory.h"
 #include "support/testfixture.h"
 #include "users/tuzivatel.h"
 #include "util/chyba.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -30,11 +33,20 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testfixture::Okno;
 
 namespace {
+
+// The desktop handler of these tests lives in a private XDG data and configuration folder, set before GIO
+// first looks (see main below); it notes there the paths it is given.
+QTemporaryDir* prostredi = nullptr;
+
+QString handlerslozka() {
+    return QDir(prostredi->path()).filePath(QStringLiteral("handler"));
+}
 
 const QString sqlite = QStringLiteral("SQLite");
 const QString postgresql = QStringLiteral("PostgreSQL");
@@ -370,6 +382,37 @@ private Q_SLOTS:
         druhe->close();
     }
 
+    // A version opens in its desktop program as a copy the program cannot save over, and nothing of it is
+    // ever written back: no question, no editing bar, the file and its versions as they were.
+    void otevrit() {
+        Okno o(sqlite, "historieokna");
+        QVERIFY2(o.pripraveno(), qPrintable(o.chyba()));
+        aktualniuzivatel().jmeno = QStringLiteral("Šárka");
+        const qint64 slozka = o.novaslozka(QStringLiteral("Smlouvy"));
+        const qint64 id = vlozsoubor(o, slozka, QStringLiteral("nájem.txt"), obsah('a', 2));
+        QVERIFY(zapis(o, id, obsah('b', 3), QStringLiteral("Petr")));
+        o.slozky().obnovdotaz(o.slozky().slozkyq());
+        QVERIFY(o.slozky().prejdinasoubor(id));
+        QVERIFY(zapis(QDir(handlerslozka()).filePath(QStringLiteral("instrukce")), "pripojit"));
+        QFile::remove(QDir(handlerslozka()).filePath(QStringLiteral("cesty")));
+
+        Dialog d;
+        QVERIFY(dialogverzi(o, d, [](QDialog* dialog) { klikni(dialog, "otevritverzib"); }));
+        const QStringList cesty =
+            QString::fromUtf8(precti(QDir(handlerslozka()).filePath(QStringLiteral("cesty"))))
+                .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(cesty.size(), 1);
+        QCOMPARE(QFileInfo(cesty.first()).fileName(), QStringLiteral("nájem.txt"));
+        const QFile::Permissions prava = QFileInfo(cesty.first()).permissions();
+        QVERIFY(!(prava & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+        QVERIFY(!o.najdi(QStringLiteral("editacebar")));
+        QCOMPARE(ulozeno(o, id), obsah('b', 3));
+        QCOMPARE(Historie(o.c()).verze(id).size(), 1);
+        QCOMPARE(d.po, QStringList{"Šárka|2.00|Petr"});
+        o.zavri();
+    }
+
     // A normal user sees the versions and restores from the trash, but the commands that delete for good
     // are disabled for him; an administrator has them all.
     void prava_data() {
@@ -589,5 +632,26 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHistorieOkna)
+int main(int argc, char** argv) {
+    QTemporaryDir slozka;
+    prostredi = &slozka;
+    const QDir xdg(slozka.path());
+    const QString zdroj = QStringLiteral(QVL_TEST_DATA "/handler/");
+    QString zaznam = QString::fromUtf8(precti(zdroj + "qvltest-handler.desktop.in"));
+    zaznam.replace(QStringLiteral("@SKRIPT@"), zdroj + "qvltest-handler.sh");
+    if (!xdg.mkpath(QStringLiteral("handler")) ||
+        !zapis(xdg.filePath(QStringLiteral("data/applications/qvltest-handler.desktop")), zaznam.toUtf8()) ||
+        !xdg.mkpath(QStringLiteral("config")) ||
+        !QFile::copy(zdroj + "mimeapps.list", xdg.filePath(QStringLiteral("config/mimeapps.list"))))
+        return 2;
+    qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("QVL_TEST_HANDLER", handlerslozka().toUtf8());
+    qputenv("GIO_USE_VFS", "local");
+
+    QApplication app(argc, argv);
+    TestHistorieOkna test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_historieokna.moc"
