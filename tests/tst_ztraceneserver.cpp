@@ -172,7 +172,8 @@ void TestZtraceneServer::hranice() {
     auto overstav = [&](bool novystav) -> QString {
         const int radku = hodnota("select count(*) from soubory").toInt();
         const int osirele =
-            hodnota("select count(*) from obsahy where id not in (select idobsahu from soubory_obsahy)")
+            hodnota("select count(*) from obsahy where id not in (select idobsahu from soubory_obsahy) and "
+                    "id not in (select idobsahu from verze) and id not in (select idobsahu from kos_soubory)")
                 .toInt();
         if (osirele != 0)
             return QString("%1 chunks without their row").arg(osirele);
