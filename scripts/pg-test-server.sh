@@ -1,5 +1,9 @@
-# A private PostgreSQL for the tests: 127.0.0.1 only, a free non-default port, data in a temporary folder.
-# Source this file, then call pg_test_start and pg_test_stop.
+# Private PostgreSQL servers for the tests: 127.0.0.1 only, free non-default ports, data in temporary folders.
+# Source this file, then call pg_test_start [COUNT] and pg_test_stop.
+#
+# The first server is QVL_TEST_PG_PORT. With several, server i is also QVL_TEST_PG_PORT_<i>, and
+# PG_TEST_RESOURCES names a ctest resource file offering them as resource "pg": a test that asks for one
+# gets a server of its own for as long as it runs, so tests that meet in the database "qvl" run side by side.
 
 pg_test_bin() {
     local dir
@@ -10,7 +14,7 @@ pg_test_bin() {
 
 pg_test_free_port() {
     local port
-    for port in $(seq 55432 55532); do
+    for port in $(seq "${1:-55432}" 55632); do
         if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
             echo "$port"
             return 0
@@ -28,26 +32,47 @@ pg_test_as_owner() {
     fi
 }
 
+# Starts one server in a new temporary folder on a free port from $1 up; prints "folder port".
+pg_test_start_one() {
+    local bin dir port
+    bin=$(pg_test_bin) || return 1
+    dir=$(mktemp -d /tmp/qvl-pg.XXXXXX)
+    chmod 0755 "$dir"
+    if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$dir"; fi
+    port=$(pg_test_free_port "$1") || return 1
+    pg_test_as_owner "$bin/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 \
+        --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; return 1; }
+    pg_test_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null \
+        || { cat "$dir/server.log" >&2; return 1; }
+    echo "$dir $port"
+}
+
 pg_test_start() {
-    local bin
-    bin=$(pg_test_bin)
-    PG_TEST_DIR=$(mktemp -d /tmp/qvl-pg.XXXXXX)
-    chmod 0755 "$PG_TEST_DIR"
-    if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$PG_TEST_DIR"; fi
-    PG_TEST_PORT=$(pg_test_free_port)
-    pg_test_as_owner "$bin/initdb" -D "$PG_TEST_DIR/data" -U postgres --auth=trust -E UTF8 \
-        --locale=C.UTF-8 >"$PG_TEST_DIR/initdb.log" 2>&1 || { cat "$PG_TEST_DIR/initdb.log" >&2; return 1; }
-    pg_test_as_owner "$bin/pg_ctl" -D "$PG_TEST_DIR/data" -l "$PG_TEST_DIR/server.log" -w -t 60 \
-        -o "-p $PG_TEST_PORT -k $PG_TEST_DIR -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null \
-        || { cat "$PG_TEST_DIR/server.log" >&2; return 1; }
+    local count=${1:-1} i dir port next=55432 groups=""
+    PG_TEST_DIRS=()
+    for ((i = 0; i < count; i++)); do
+        read -r dir port < <(pg_test_start_one "$next") || return 1
+        [ -n "$port" ] || return 1
+        PG_TEST_DIRS+=("$dir")
+        export "QVL_TEST_PG_PORT_$i=$port"
+        groups+="${groups:+, }{\"id\": \"$i\", \"slots\": 1}"
+        next=$((port + 1))
+        [ "$i" -eq 0 ] && PG_TEST_DIR=$dir PG_TEST_PORT=$port
+    done
+    PG_TEST_RESOURCES=$PG_TEST_DIR/ctest-resources.json
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"pg": [%s]}]}\n' "$groups" >"$PG_TEST_RESOURCES"
     export QVL_TEST_PG_HOST=127.0.0.1 QVL_TEST_PG_PORT=$PG_TEST_PORT QVL_TEST_PG_USER=postgres
-    export PG_TEST_DIR PG_TEST_PORT
-    echo "Test PostgreSQL on 127.0.0.1:$PG_TEST_PORT"
+    export PG_TEST_DIR PG_TEST_PORT PG_TEST_RESOURCES
+    echo "Test PostgreSQL: $count server(s) on 127.0.0.1 from port $PG_TEST_PORT"
 }
 
 pg_test_stop() {
-    [ -n "${PG_TEST_DIR:-}" ] || return 0
-    pg_test_as_owner "$(pg_test_bin)/pg_ctl" -D "$PG_TEST_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
-    rm -rf "$PG_TEST_DIR"
+    local dir
+    for dir in "${PG_TEST_DIRS[@]}"; do
+        pg_test_as_owner "$(pg_test_bin)/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+        rm -rf "$dir"
+    done
+    PG_TEST_DIRS=()
     PG_TEST_DIR=
 }

@@ -18,6 +18,14 @@ PgServer pgServer() {
     PgServer s;
     s.host = env.value("QVL_TEST_PG_HOST", "127.0.0.1");
     s.port = env.value("QVL_TEST_PG_PORT").toInt();
+    // ctest gave this test a server of its own ("id:N,slots:1"): the test command's server N.
+    const QString skupina = env.value("CTEST_RESOURCE_GROUP_0_PG");
+    if (skupina.startsWith(QLatin1String("id:"))) {
+        const QString id = skupina.mid(3).section(QLatin1Char(','), 0, 0);
+        const int port = env.value(QStringLiteral("QVL_TEST_PG_PORT_") + id).toInt();
+        if (port > 0)
+            s.port = port;
+    }
     s.user = env.value("QVL_TEST_PG_USER", "postgres");
     return s;
 }
