@@ -577,12 +577,13 @@ private Q_SLOTS:
         QCOMPARE(pocetverzi->value(), 20);
         QCOMPARE(dnyverzi->value(), 180);
         dnykose->setValue(7);
-        pocetverzi->setValue(3);
+        pocetverzi->setValue(0);
+        QCOMPARE(pocetverzi->text(), QStringLiteral("bez omezení"));
         dnyverzi->setValue(90);
         o.najdi<QAbstractButton>(QStringLiteral("ulozituchovanib"))->click();
         const Uchovani u = Historie(o.c()).uchovani();
         QCOMPARE(u.dnykose, 7);
-        QCOMPARE(u.pocetverzi, 3);
+        QCOMPARE(u.pocetverzi, 0);
         QCOMPARE(u.dnyverzi, 90);
         QCOMPARE(o.texty.last(), QStringLiteral("Nastavení uchování bylo uloženo."));
         o.zavri();

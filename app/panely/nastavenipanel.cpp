@@ -60,7 +60,9 @@ Tnastavenipanel::Tnastavenipanel(QWidget* parent) : QWidget(parent) {
         Tdm::nastavZpravu(l, "text", zprava);
         auto* pole = new QSpinBox(uchovanigb);
         pole->setObjectName(nazev);
-        pole->setRange(1, nejvic);
+        // 0 keeps without limit.
+        pole->setRange(0, nejvic);
+        Tdm::nastavZpravu(pole, "specialValueText", 187);
         const int r = mrizka->rowCount();
         mrizka->addWidget(l, r, 0);
         mrizka->addWidget(pole, r, 1);
