@@ -65,7 +65,9 @@ struct Obnoveno {
     bool obnovenaslozka = false;
 };
 
-// How long the trash and the versions are kept, set by an administrator for the whole registry.
+// How long the trash and the versions are kept, set by an administrator for the whole registry (table
+// nastaveni_registru, keys kos_dny, verze_pocet, verze_dny). 0 keeps without limit; a missing or unreadable
+// value counts as its default.
 struct Uchovani {
     int dnykose = 30;    // trash items older than this many days expire
     int pocetverzi = 20; // a file keeps at most this many versions, the newest
@@ -117,11 +119,13 @@ public:
     // deleted by smazal now; the key counter of soubory is set back afterwards as a delete does.
     Zmena dokosesouboru(qint64 idsouboru, const QString& smazal);
     Zmena dokoseslozky(qint64 idslozky, const QString& smazal);
+    // Each file of the folder becomes an item of its own.
     Zmena dokosesouboryslozky(qint64 idslozky, const QString& smazal);
     // The stored name the file of a trash item would collide with in its folder; empty when none (or for
     // a folder).
     QString obsazenynazev(qint64 idkose);
-    // Puts the item back. A file goes into its folder (a folder in the trash comes back first), with its
+    // Puts the item back. A file goes into its folder (a folder in the trash comes back first; Chyba when
+    // the folder is neither in the registry nor in the trash any more), with its
     // description, stamps, rights and versions; when its name is taken there it gets novynazev, or, when
     // that is empty, the name with pripona inserted before the extension ("zpráva (obnoveno).docx"), with
     // a number added until it is free. A folder comes back with its id when it is free, with its files.
@@ -135,8 +139,9 @@ public:
     // --- retention ---
     Uchovani uchovani();
     void nastavuchovani(const Uchovani& u);
-    // Removes what has expired by u at ted (trash items and versions); with vse, the whole trash and every
-    // version but the current contents. The space is given back afterwards (shrink).
+    // Removes what has expired by uchovani() at ted (trash items and versions); with vse, the whole trash
+    // and every version but the current contents. The space is given back afterwards (shrink) when anything
+    // went. The call for the window's start: vycisti(QDateTime::currentDateTime()).
     Vycisteno vycisti(const QDateTime& ted, bool vse = false);
 
     Velikosthistorie velikost();
