@@ -3,6 +3,7 @@
 
 #include "db/Connection1.h"
 #include "db/spojenisoubory.h"
+#include "store/historie.h"
 #include "store/uloziste.h"
 #include "users/nastaveni.h"
 #include "util/chyba.h"
@@ -62,6 +63,20 @@ int dite(const QStringList& a) {
             pripraven();
             uloziste.odstranslozku(a.at(1).toLongLong());
             uloziste.shrink();
+        } else if (jehistorie(op)) {
+            Historie historie(spojeni);
+            const qint64 id = a.value(1).toLongLong();
+            pripraven();
+            if (op == QLatin1String("dokoseSouboru"))
+                uloziste.odstransoubor(id, QStringLiteral("zabij"));
+            else if (op == QLatin1String("dokoseSlozky"))
+                uloziste.odstranslozku(id, QStringLiteral("zabij"));
+            else if (op == QLatin1String("obnoveni"))
+                historie.obnov(id);
+            else if (op == QLatin1String("vysypani"))
+                historie.vysypkos();
+            else
+                historie.vycisti(QDateTime::currentDateTime(), true);
         } else {
             return 2;
         }

@@ -6,12 +6,15 @@
 //
 // Operations: pridani (storing an M MiB file), zapiszpet (writing a changed copy back), mazaniSlozky
 // (deleting a folder with files, with the shrink), nastaveni (saving qvl.sni), spojeni (writing
-// mssqlqvl.sdl and mssqlqvl.udl). Default: all of them, 200 kills each, 64 MiB, SQLite and, when the test
-// PostgreSQL is set (QVL_TEST_PG_*), PostgreSQL.
+// mssqlqvl.sdl and mssqlqvl.udl), dokoseSouboru (moving a file with versions to the trash), dokoseSlozky
+// (moving a folder with its files to the trash), obnoveni (restoring a file with a version from the trash),
+// vysypani (emptying the trash), vycisteni (purging the trash and every version). Default: all of them, 200
+// kills each, 64 MiB, SQLite and, when the test PostgreSQL is set (QVL_TEST_PG_*), PostgreSQL.
 #include "zabij.h"
 
 #include "db/Connection1.h"
 #include "db/schema.h"
+#include "store/historie.h"
 #include "store/uloziste.h"
 #include "support/testfixture.h"
 #include "users/nastaveni.h"
@@ -68,6 +71,8 @@ struct Vysledek {
     int zabito = 0;
     int zbytky = 0;  // temporary files of an atomic write left behind by a kill (not the files themselves)
     int poklidu = 0; // of those, the ones still there after the next write of the same file
+    int pred = 0;    // history operations: rounds that left the registry as before
+    int po = 0;      // and as after
     Nalez nalez;
 };
 
@@ -121,8 +126,21 @@ public:
     Vysledek spust(const QString& op, int pocet) {
         Vysledek v;
         const bool soubory = jensoubory(op);
+        const bool historie = jehistorie(op);
         const qint64 delka = trvani(op);
         for (int i = 0; i < pocet; ++i) {
+            QStringList pred, po;
+            QList<qint64> opustenepred;
+            if (historie) {
+                m_cil = pripravhistorii(*m_uloziste, op, souboryc());
+                Nalez predem;
+                pred = snimek(*m_spojeni, m_otisky, m_otiskyobsahu, predem);
+                if (predem.celkem() > 0)
+                    throw Chyba(op + QStringLiteral(": the state before the round is wrong: ") +
+                                predem.popis.join(u'|'));
+                po = pooperaci(op, pred);
+                opustenepred = Historie(*m_spojeni).opusteneobsahy();
+            }
             QProcess p;
             p.setProgram(QCoreApplication::applicationFilePath());
             p.setArguments(argumenty(op));
@@ -148,7 +166,10 @@ public:
                 // The next start: a connection of its own.
                 otevri();
                 zkontrolujdatabazi(*m_spojeni, m_otisky, v.nalez);
-                obnovstav(op);
+                if (historie)
+                    porovnej(pred, po, opustenepred, v);
+                else
+                    obnovstav(op);
             }
             vycistitmp();
         }
@@ -157,6 +178,57 @@ public:
 
 private:
     QString cesta(const QString& nazev) const { return QDir(m_koren.path()).filePath(nazev); }
+
+    QStringList souboryc() const {
+        QStringList c;
+        for (int i = 0; i < 6; ++i)
+            c << cesta("c%1").arg(i);
+        return c;
+    }
+
+    // The registry after a round of a history operation: wholly as before or wholly as after, and no content
+    // that nothing refers to unless it was there before.
+    void porovnej(const QStringList& pred, const QStringList& po, const QList<qint64>& opustenepred,
+                  Vysledek& v) {
+        Nalez& nalez = v.nalez;
+        const QStringList ted = snimek(*m_spojeni, m_otisky, m_otiskyobsahu, nalez);
+        v.pred += ted == pred;
+        v.po += ted == po;
+        if (ted != pred && ted != po) {
+            ++nalez.smes;
+            QStringList rozdil;
+            for (const QString& r : ted)
+                if (!pred.contains(r) && !po.contains(r))
+                    rozdil << QStringLiteral("+ ") + r;
+            for (const QString& r : pred)
+                if (!ted.contains(r) && po.contains(r))
+                    rozdil << QStringLiteral("- ") + r;
+            if (rozdil.isEmpty())
+                rozdil << QStringLiteral("the same lines, some more or fewer times");
+            nalez.popis << QStringLiteral("neither before nor after: ") +
+                               rozdil.mid(0, 6).join(QStringLiteral(" | "));
+        }
+        const QList<qint64> opustene = Historie(*m_spojeni).opusteneobsahy();
+        if (!opustene.isEmpty() && opustene != opustenepred) {
+            ++nalez.osirele;
+            nalez.popis << QStringLiteral("%1 contents no file, version or trash item refers to")
+                               .arg(opustene.size());
+        }
+    }
+
+    // Removes for good the trash items of the files and folders an operation deleted, so the trash does not
+    // grow with every round.
+    void odstranpolozky(const QString& dotaz) {
+        QSqlQuery q(m_spojeni->db());
+        QList<qint64> polozky;
+        if (!q.exec(dotaz))
+            throw Chyba(q.lastError().text());
+        while (q.next())
+            polozky << q.value(0).toLongLong();
+        q.finish();
+        for (qint64 k : std::as_const(polozky))
+            Historie(*m_spojeni).odstranzkose(k);
+    }
 
     void otevri() {
         m_uloziste.reset();
@@ -186,20 +258,31 @@ private:
     void obnovstav(const QString& op) {
         if (op == QLatin1String("pridani")) {
             m_uloziste->odstransouboryslozky(m_pridani);
+            odstranpolozky(QStringLiteral("select distinct idkose from kos_soubory where idslozky=") +
+                           QString::number(m_pridani));
         } else if (op == QLatin1String("mazaniSlozky")) {
             QSqlQuery q(m_spojeni->db());
             if (!q.exec(QStringLiteral("select count(*) from slozky where id=") +
                         QString::number(m_mazani)) ||
                 !q.next())
                 throw Chyba(q.lastError().text());
-            if (q.value(0).toLongLong() == 0)
+            if (q.value(0).toLongLong() == 0) {
+                q.finish();
+                odstranpolozky(QStringLiteral("select idkose from kos_slozky where idslozky=") +
+                               QString::number(m_mazani));
                 novaslozka();
+            }
         } else if (op == QLatin1String("zapiszpet")) {
             QSqlQuery q(m_spojeni->db());
             if (!q.exec(QStringLiteral("select count(*) from soubory where id=") +
                         QString::number(m_zapis)) ||
                 !q.next() || q.value(0).toLongLong() != 1)
                 throw Chyba(QStringLiteral("the file written back has gone"));
+            q.finish();
+            // Each write-back keeps a version: they go, so the database does not grow with every round.
+            Historie h(*m_spojeni);
+            for (const Verze& verze : h.verze(m_zapis))
+                h.odstranverzi(verze.id);
         }
     }
 
@@ -211,6 +294,8 @@ private:
             a << QString::number(m_zapis) << cesta("a") << cesta("b");
         else if (op == QLatin1String("mazaniSlozky"))
             a << QString::number(m_mazani);
+        else if (jehistorie(op))
+            a << m_cil;
         else
             a << cesta("slozka");
         return a;
@@ -239,6 +324,12 @@ private:
     qint64 trvani(const QString& op) {
         if (jensoubory(op))
             return 300;
+        QStringList po;
+        if (jehistorie(op)) {
+            m_cil = pripravhistorii(*m_uloziste, op, souboryc());
+            Nalez n;
+            po = pooperaci(op, snimek(*m_spojeni, m_otisky, m_otiskyobsahu, n));
+        }
         QProcess p;
         p.setProgram(QCoreApplication::applicationFilePath());
         p.setArguments(argumenty(op));
@@ -254,7 +345,16 @@ private:
             throw Chyba(QStringLiteral("%1: the child failed without a kill: %2")
                             .arg(op, QString::fromLocal8Bit(p.readAllStandardError())));
         otevri();
-        obnovstav(op);
+        if (jehistorie(op)) {
+            // The operation left alone gives what the check takes for "after".
+            Nalez n;
+            const QStringList ted = snimek(*m_spojeni, m_otisky, m_otiskyobsahu, n);
+            if (ted != po || n.celkem() > 0)
+                throw Chyba(QStringLiteral("%1: the operation left alone does not give the expected rows: %2")
+                                .arg(op, (n.popis + QStringList(ted)).join(u'|')));
+        } else {
+            obnovstav(op);
+        }
         vycistitmp();
         return ms;
     }
@@ -316,6 +416,8 @@ private:
     qint64 m_pridani = 0;
     qint64 m_zapis = 0;
     qint64 m_mazani = 0;
+    QString m_cil;
+    QHash<qint64, QString> m_otiskyobsahu;
 };
 
 } // namespace
@@ -373,7 +475,7 @@ int main(int argc, char** argv) {
                 vypis(QStringLiteral(
                           "%1 %2: runs %3, kills %4, integrity failures %5, rows with wrong content %6, "
                           "content without row %7, files cut %8, temporary files left %9, of them after the "
-                          "next write %10")
+                          "next write %10, rows neither before nor after %11")
                           .arg(op, zabij::jensoubory(op) ? QStringLiteral("(files)") : stroj)
                           .arg(v.pokusu)
                           .arg(v.zabito)
@@ -382,7 +484,10 @@ int main(int argc, char** argv) {
                           .arg(v.nalez.osirele)
                           .arg(v.nalez.useknute)
                           .arg(v.zbytky)
-                          .arg(v.poklidu));
+                          .arg(v.poklidu)
+                          .arg(v.nalez.smes));
+                if (zabij::jehistorie(op))
+                    vypis(QStringLiteral("    as before %1, as after %2").arg(v.pred).arg(v.po));
                 for (const QString& p : v.nalez.popis.mid(0, 20))
                     vypis(QStringLiteral("    ") + p);
             }
