@@ -3,13 +3,17 @@
 //
 //   bench_obsah [MiB ...]     every case for each size (default 512); PostgreSQL from QVL_TEST_PG_HOST,
 //                             QVL_TEST_PG_PORT and QVL_TEST_PG_USER (scripts/bench.sh starts one)
+//   bench_obsah historie [MiB ...]   only keeping a version, restoring one, moving to the trash and
+//                             restoring from it, on a file of each size already stored (bench/historie.h)
 //
 // Each case runs in a fresh process (this program again, with "--pripad"), so the peak memory it reports
 // belongs to that case alone. Every process is timed by the same clock here, around fork and wait4.
 
+#include "historie.h"
 #include "mereni.h"
 
 #include "db/dialekt.h"
+#include "db/dialekty.h"
 #include "db/kroky.h"
 #include "db/obsah.h"
 #include "util/chyba.h"
@@ -50,7 +54,13 @@ QSqlDatabase otevri(const QString& stroj, const QString& databaze, const QString
     if (!db.open())
         konec(db.lastError().text());
     if (stroj == "sqlite") {
-        // The session set-up of the program's SQLite connections.
+        // The session set-up of the program's SQLite connections; the tables of the upgrade steps sort
+        // names by the collation "czech".
+        try {
+            DialektSqlite::registrujkolaci(db);
+        } catch (const Chyba& e) {
+            konec(e.zprava());
+        }
         QSqlQuery q(db);
         // A new database as the program creates it: 64 KiB pages, shrinking without rewriting the file.
         if (novy)
@@ -219,11 +229,12 @@ QString sqlretezec(const QString& s) {
 
 int hlavni(const QStringList& argumenty) {
     QList<qint64> velikosti;
-    for (const QString& a : argumenty.mid(1)) {
+    const bool jenhistorie = argumenty.value(1) == "historie";
+    for (const QString& a : argumenty.mid(jenhistorie ? 2 : 1)) {
         bool ok = false;
         const qint64 m = a.toLongLong(&ok);
         if (!ok || m < 0)
-            konec("usage: bench_obsah [MiB ...]");
+            konec("usage: bench_obsah [historie] [MiB ...]");
         velikosti.append(m * qint64(mib));
     }
     if (velikosti.isEmpty())
@@ -272,6 +283,9 @@ int hlavni(const QStringList& argumenty) {
         proved(pgdb,
                "create table soubory_obsah(idsouboru integer not null references soubory(id) on delete "
                "cascade, poradi integer not null, data bytea not null, primary key(idsouboru, poradi))");
+        // What a new database of the program gets first: the collation "czech" the upgrade steps use.
+        for (const QString& prikaz : vytvordialekt(Stroj::PostgreSQL, {})->prikazynovedatabaze())
+            proved(pgdb, prikaz);
         kroky::aktualizuj(pgdb, Stroj::PostgreSQL, kroky::krokyprogramu(Stroj::PostgreSQL));
         psql = {"psql",
                 "-X",
@@ -369,6 +383,27 @@ int hlavni(const QStringList& argumenty) {
             r.spicka = b.maxrss / 1024.0;
             return r;
         };
+
+        // Versions and the trash: rows only, whatever the size.
+        for (const Krokhistorie& k : merhistorii(ja, zdroj, slozka.path(), spg)) {
+            Radek r;
+            r.velikost = velikost;
+            r.stroj = k.stroj;
+            r.operace = k.operace;
+            r.zpusob = "qvl rows";
+            r.sekundy = k.beh.sekundy;
+            r.cpu = k.beh.cpu;
+            r.operacesekundy = k.voperaci;
+            r.klid = k.klid;
+            r.spicka = k.spicka;
+            radky << r;
+        }
+        if (jenhistorie) {
+            QFile::remove(zdroj);
+            tiskni(radky, int(vytisteno), poznamky);
+            vytisteno = radky.size();
+            continue;
+        }
 
         // The file system's own copy of the same bytes, for scale.
         {
@@ -488,11 +523,16 @@ int main(int argc, char** argv) {
     try {
         if (argumenty.value(1) == "--pripad")
             return pripad(argumenty);
+        if (argumenty.value(1) == "--historie")
+            return pripadhistorie(argumenty);
         if (argumenty.value(1) == "--zapis")
             return zapis(argumenty);
         return hlavni(argumenty);
     } catch (const Konec& k) {
         std::fprintf(stderr, "bench_obsah: %s\n", qPrintable(k.zprava));
+        return 1;
+    } catch (const Chyba& e) {
+        std::fprintf(stderr, "bench_obsah: %s\n", qPrintable(e.zprava()));
         return 1;
     }
 }
