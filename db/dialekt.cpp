@@ -99,6 +99,12 @@ std::function<void()> Dialekt::prerusovac(QSqlDatabase&) const {
 
 void Dialekt::uvolnimisto(QSqlDatabase&) const {}
 
+void Dialekt::zajistirezervu(QSqlDatabase&) const {}
+
+bool Dialekt::uvolnirezervu(QSqlDatabase&) const {
+    return false;
+}
+
 QStringList Dialekt::souborydatabaze(const QSqlDatabase&) const {
     return {};
 }

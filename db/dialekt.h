@@ -110,6 +110,12 @@ public:
     QString server(QSqlDatabase& db) const;
     virtual QStringList prikazyshrink(const QString& nazev) const = 0;
     virtual void shrink(QSqlDatabase& db, const QString& nazev) const;
+    // Room for the day the disk fills up, where the database lies on this computer's disk: a file of a
+    // few megabytes beside the database that a removal for good gives up when it meets a full disk, so that
+    // its own log fits, and that the shrink takes again once there is room. Elsewhere nothing happens.
+    virtual void zajistirezervu(QSqlDatabase& db) const;
+    // Gives the room up; true when there was some to give.
+    virtual bool uvolnirezervu(QSqlDatabase& db) const;
     // Highest id of a table of the program (tabulka is the program's own constant name).
     virtual QString dotaznejvyssiid(const QString& tabulka) const = 0;
     // Sets the key counter of the table so that the next row gets nejvyssi + 1.

@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QUuid>
 #include <cmath>
 #include <sqlite3.h>
@@ -47,7 +48,7 @@ namespace {
 
 // The database file with the files SQLite keeps beside it.
 void smazsoubordatabaze(const QString& soubor) {
-    for (const char* pripojeny : {"-wal", "-shm", "-journal"})
+    for (const char* pripojeny : {"-wal", "-shm", "-journal", "-rezerva"})
         QFile::remove(soubor + QLatin1String(pripojeny));
     QFile::remove(soubor);
 }
@@ -123,8 +124,11 @@ void DialektSqlite::popripojeni(QSqlDatabase& db) const {
 }
 
 QStringList DialektSqlite::prikazyrelace() const {
+    // Freed pages are not overwritten with zeros one by one (this system's SQLite does that by default):
+    // removing a large content for good would write all of it again, and on a full disk there is no room
+    // for that. The shrink that follows every removal gives the freed pages back to the file system.
     return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
-            QStringLiteral("PRAGMA busy_timeout=10000")};
+            QStringLiteral("PRAGMA busy_timeout=10000"), QStringLiteral("PRAGMA secure_delete=FAST")};
 }
 
 QStringList DialektSqlite::souborydatabaze(const QSqlDatabase& db) const {
@@ -260,24 +264,100 @@ QStringList DialektSqlite::prikazyshrink(const QString&) const {
     return {QStringLiteral("PRAGMA incremental_vacuum"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")};
 }
 
-// Qt steps a statement without result columns only once, and the incremental vacuum gives back one page
-// per step: the statements run to their end through SQLite itself.
-void DialektSqlite::shrink(QSqlDatabase& db, const QString& nazev) const {
+namespace {
+
+sqlite3* nativni(QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         throw Chyba(QStringLiteral("The SQLite connection has no native handle for the shrink."));
     sqlite3* spojeni = *static_cast<sqlite3* const*>(h.constData());
     if (!spojeni)
         throw Chyba(zprava(89));
-    for (const QString& prikaz : prikazyshrink(nazev)) {
-        char* chyba = nullptr;
-        if (sqlite3_exec(spojeni, prikaz.toUtf8().constData(), nullptr, nullptr, &chyba) != SQLITE_OK) {
-            const QString text =
-                chyba ? QString::fromUtf8(chyba) : QString::fromUtf8(sqlite3_errmsg(spojeni));
-            sqlite3_free(chyba);
-            throw Chyba(text);
-        }
+    return spojeni;
+}
+
+void provednativne(sqlite3* spojeni, const QString& prikaz) {
+    char* chyba = nullptr;
+    if (sqlite3_exec(spojeni, prikaz.toUtf8().constData(), nullptr, nullptr, &chyba) != SQLITE_OK) {
+        const QString text = chyba ? QString::fromUtf8(chyba) : QString::fromUtf8(sqlite3_errmsg(spojeni));
+        sqlite3_free(chyba);
+        throw Chyba(text);
     }
+}
+
+qint64 pragma(sqlite3* spojeni, const char* nazev) {
+    sqlite3_stmt* dotaz = nullptr;
+    if (sqlite3_prepare_v2(spojeni, nazev, -1, &dotaz, nullptr) != SQLITE_OK)
+        throw Chyba(QString::fromUtf8(sqlite3_errmsg(spojeni)));
+    const qint64 n = sqlite3_step(dotaz) == SQLITE_ROW ? sqlite3_column_int64(dotaz, 0) : 0;
+    sqlite3_finalize(dotaz);
+    return n;
+}
+
+// Room kept beside the database for a removal on a full disk: the removal's own frames in the write-ahead
+// file need a few megabytes before anything can be given back.
+constexpr qint64 velikostrezervy = 2 * 1024 * 1024;
+
+QString souborrezervy(const QSqlDatabase& db) {
+    const QString soubor = db.databaseName();
+    if (soubor.isEmpty() || soubor == QLatin1String(":memory:"))
+        return {};
+    return soubor + QStringLiteral("-rezerva");
+}
+
+} // namespace
+
+// Qt steps a statement without result columns only once, and the incremental vacuum gives back one page
+// per step: the statements run to their end through SQLite itself. The pages it moves pass through the
+// write-ahead file, which the checkpoint empties again: in rounds of at most half the free disk, the
+// shrink needs little room itself, and a nearly full disk gets its space back round by round.
+void DialektSqlite::shrink(QSqlDatabase& db, const QString& nazev) const {
+    sqlite3* spojeni = nativni(db);
+    const QStringList prikazy = prikazyshrink(nazev);
+    const qint64 stranka = qMax<qint64>(pragma(spojeni, "PRAGMA page_size"), 512);
+    const QString soubor = db.databaseName();
+    qint64 volne = pragma(spojeni, "PRAGMA freelist_count");
+    for (;;) {
+        const qint64 disk = soubor.isEmpty() || soubor == QLatin1String(":memory:")
+                                ? -1
+                                : QStorageInfo(QFileInfo(soubor).absolutePath()).bytesAvailable();
+        const qint64 kolo = disk < 0 ? 0 : qBound(qint64(16), disk / 2 / stranka, qint64(1) << 20);
+        provednativne(spojeni,
+                      kolo > 0 ? prikazy.first() + u'(' + QString::number(kolo) + u')' : prikazy.first());
+        for (qsizetype i = 1; i < prikazy.size(); ++i)
+            provednativne(spojeni, prikazy.at(i));
+        const qint64 zbyva = pragma(spojeni, "PRAGMA freelist_count");
+        // Another connection's reader can keep pages where they are: stop when a round gains nothing.
+        if (zbyva == 0 || zbyva >= volne)
+            break;
+        volne = zbyva;
+    }
+}
+
+void DialektSqlite::zajistirezervu(QSqlDatabase& db) const {
+    const QString cesta = souborrezervy(db);
+    if (cesta.isEmpty() || QFileInfo(cesta).size() == velikostrezervy)
+        return;
+    // Taken only from a disk that keeps as much again for the work itself: the room must not be what
+    // stops the next file from being stored.
+    if (QStorageInfo(QFileInfo(cesta).absolutePath()).bytesAvailable() < 2 * velikostrezervy)
+        return;
+    // Zeros written, not a hole: a sparse file would hold no room at all.
+    QFile f(cesta);
+    bool hotovo = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const QByteArray nuly(1024 * 1024, '\0');
+    for (qint64 zapsano = 0; hotovo && zapsano < velikostrezervy; zapsano += nuly.size())
+        hotovo = f.write(nuly) == nuly.size();
+    hotovo = hotovo && f.flush();
+    f.close();
+    // A disk without that room keeps none: the file would only take what is left.
+    if (!hotovo)
+        QFile::remove(cesta);
+}
+
+bool DialektSqlite::uvolnirezervu(QSqlDatabase& db) const {
+    const QString cesta = souborrezervy(db);
+    return !cesta.isEmpty() && QFile::exists(cesta) && QFile::remove(cesta);
 }
 
 QString DialektSqlite::dotaznejvyssiid(const QString& tabulka) const {

@@ -117,6 +117,8 @@ public:
     QStringList dotazyserveru() const override;
     QStringList prikazyshrink(const QString& nazev) const override;
     void shrink(QSqlDatabase& db, const QString& nazev) const override;
+    void zajistirezervu(QSqlDatabase& db) const override;
+    bool uvolnirezervu(QSqlDatabase& db) const override;
     QString dotaznejvyssiid(const QString& tabulka) const override;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;

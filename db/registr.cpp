@@ -1,6 +1,7 @@
 #include "db/registr.h"
 
 #include "db/Connection1.h"
+#include "db/dialekt.h"
 #include "db/initstring.h"
 #include "db/kroky.h"
 #include "db/schema.h"
@@ -97,6 +98,8 @@ QStringList pripravregistr(Connection1& spojeni, bool odmitnicizi) {
     if (chybi.isEmpty()) {
         // Only a database with the program's tables is brought up to the program's schema.
         aktualizujschema(spojeni);
+        // The room a removal for good needs on a full disk is taken while there is room.
+        spojeni.dialekt().zajistirezervu(spojeni.db());
         return {};
     }
     if (!odmitnicizi)

@@ -84,4 +84,19 @@ void vratmisto(Connection1& spojeni) {
     spojeni.dialekt().shrink(spojeni.db(), spojeni.database());
 }
 
+void odstrannaplnemdisku(Connection1& spojeni, const std::function<void()>& odstraneni) {
+    const Dialekt& dialekt = spojeni.dialekt();
+    try {
+        odstraneni();
+    } catch (const Chyba&) {
+        if (dialekt.transakceotevrena(spojeni.db()) || !dialekt.uvolnirezervu(spojeni.db()))
+            throw;
+        // The frames of the failed attempt go first, then the room they could not find is there.
+        dialekt.uvolnimisto(spojeni.db());
+        odstraneni();
+        dialekt.shrink(spojeni.db(), spojeni.database());
+        dialekt.zajistirezervu(spojeni.db());
+    }
+}
+
 } // namespace historie

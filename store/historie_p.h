@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 class Connection1;
 
@@ -36,5 +37,10 @@ Stav stav(QSqlDatabase& db);
 
 // Gives the space back after a removal, unless the caller's transaction is still open.
 void vratmisto(Connection1& spojeni);
+
+// Runs a removal for good (its own transaction). On a full disk its log may not fit: when it fails and the
+// engine kept room beside the database, the room is given up, the removal runs once more, the space it
+// freed is given back and the room taken again.
+void odstrannaplnemdisku(Connection1& spojeni, const std::function<void()>& odstraneni);
 
 } // namespace historie

@@ -25,13 +25,13 @@ Vycisteno rozdil(const Stav& pred, const Stav& po) {
 Vycisteno Historie::odstranzkose(qint64 idkose) {
     QSqlDatabase& db = m_spojeni.db();
     Vycisteno v;
-    {
+    odstrannaplnemdisku(m_spojeni, [&] {
         Transakce t(m_spojeni);
         const Stav pred = stav(db);
         prikaz(db, "delete from kos where id=" + QString::number(idkose));
         v = rozdil(pred, stav(db));
         t.potvrd();
-    }
+    });
     vratmisto(m_spojeni);
     return v;
 }
@@ -39,13 +39,13 @@ Vycisteno Historie::odstranzkose(qint64 idkose) {
 Vycisteno Historie::vysypkos() {
     QSqlDatabase& db = m_spojeni.db();
     Vycisteno v;
-    {
+    odstrannaplnemdisku(m_spojeni, [&] {
         Transakce t(m_spojeni);
         const Stav pred = stav(db);
         prikaz(db, "delete from kos");
         v = rozdil(pred, stav(db));
         t.potvrd();
-    }
+    });
     vratmisto(m_spojeni);
     return v;
 }
@@ -89,7 +89,7 @@ void Historie::nastavuchovani(const Uchovani& u) {
 Vycisteno Historie::vycisti(const QDateTime& ted, bool vse) {
     QSqlDatabase& db = m_spojeni.db();
     Vycisteno v;
-    {
+    odstrannaplnemdisku(m_spojeni, [&] {
         Transakce t(m_spojeni);
         const Stav pred = stav(db);
         if (vse) {
@@ -110,7 +110,7 @@ Vycisteno Historie::vycisti(const QDateTime& ted, bool vse) {
         }
         v = rozdil(pred, stav(db));
         t.potvrd();
-    }
+    });
     if (v.polozekkose > 0 || v.verzi > 0)
         vratmisto(m_spojeni);
     return v;

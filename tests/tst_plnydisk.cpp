@@ -1,9 +1,12 @@
 // The program folder of the embedded database on a small file system that fills up: every operation ends
 // with a clear error, stores nothing half, leaves the old settings and connection files whole, gives the
-// space it took back, and the program goes on working once there is room again.
+// space it took back, and the program goes on working once there is room again. Emptying the trash and
+// purging work on the full disk and give the space back.
 #include "db/Connection1.h"
+#include "db/registr.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
+#include "store/historie.h"
 #include "store/otevirani.h"
 #include "store/uloziste.h"
 #include "support/testfixture.h"
@@ -19,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +69,8 @@ private Q_SLOTS:
     void cleanup();
     void operace_data();
     void operace();
+    void vycisteni_data();
+    void vycisteni();
 
 private:
     QString nastaveni() const { return zsnidat(cti(QDir(m_program).filePath(snisoubor))).text(); }
@@ -104,6 +110,8 @@ void TestPlnyDisk::cleanupTestCase() {
 
 void TestPlnyDisk::cleanup() {
     m_spojeni.reset();
+    if (!m_mala.isEmpty())
+        QFile::remove(QDir(m_mala).filePath("vypln"));
     if (!m_program.isEmpty())
         QDir(m_program).removeRecursively();
     m_program.clear();
@@ -212,6 +220,101 @@ void TestPlnyDisk::operace() {
     const qint64 dalsi = u.pridejsoubory(1, {stredni}, "admin", std::nullopt).soubory.constFirst();
     QVERIFY(otiskobsahu(*m_spojeni, dalsi) == otisksouboru(stredni));
     QCOMPARE(hodnota("pragma integrity_check").toString(), QString("ok"));
+}
+
+void TestPlnyDisk::vycisteni_data() {
+    QTest::addColumn<bool>("vse");
+    QTest::newRow("emptying the trash on a full disk") << false;
+    QTest::newRow("purging the trash and the versions on a full disk") << true;
+}
+
+void TestPlnyDisk::vycisteni() {
+    QFETCH(bool, vse);
+    m_program = QDir(m_mala).filePath("program");
+    QVERIFY(QDir().mkpath(m_program));
+    const QString databaze = QDir(m_program).filePath("qvl.sqlite");
+    m_spojeni = std::make_unique<Connection1>();
+    m_spojeni->open(testfixture::sqliteConnectionString(m_program));
+    m_spojeni->sessionSetup();
+    vytvordb(*m_spojeni, "qvl", m_program);
+    // Opened as the program opens its registry: the schema's steps, and the room kept for a full disk.
+    QVERIFY(pripravregistr(*m_spojeni, true).isEmpty());
+    QCOMPARE(QFileInfo(databaze + "-rezerva").size(), 2 * 1024 * 1024);
+    Uloziste u(*m_spojeni);
+    u.pridejslozku("dokumenty", "admin");
+
+    // Two files, each written back once (a version each), and a third one in the trash; each content a
+    // quarter MiB, so that all of it with the journal and the room kept beside it fits the small file system.
+    const qint64 kus = 256 * 1024;
+    QStringList cesty;
+    for (int i = 0; i < 5; ++i) {
+        cesty << m_koren.filePath(QString("soubor%1.bin").arg(i));
+        QVERIFY(zapis(cesty.last(), kus, 10 + i));
+    }
+    const QList<qint64> ids =
+        u.pridejsoubory(1, {cesty[0], cesty[1], cesty[2]}, "admin", std::nullopt).soubory;
+    for (int i = 0; i < 2; ++i) {
+        Kopie k;
+        QVERIFY(u.vytvorkopii(ids[i], k));
+        k.cesta = cesty[3 + i];
+        QVERIFY(u.zapiszpet(k, "admin", QDateTime::currentDateTime()).zapsano());
+        smazkopii(k);
+    }
+    u.odstransoubor(ids[2], "admin");
+    u.shrink();
+    Historie h(*m_spojeni);
+    QCOMPARE(hodnota("select count(*) from kos").toInt(), 1);
+    QCOMPARE(hodnota("select count(*) from verze").toInt(), 2);
+    auto velikost = [&] {
+        return QFileInfo(databaze).size() + QFileInfo(databaze + "-wal").size();
+    };
+    const qint64 pred = velikost();
+
+    // The disk full to the last byte.
+    const QString vypln = QDir(m_mala).filePath("vypln");
+    QVERIFY(zaplndisk(vypln));
+    const qint64 volnopred = QStorageInfo(m_mala).bytesFree();
+
+    QString chyba;
+    try {
+        if (vse)
+            h.vycisti(QDateTime::currentDateTime(), true);
+        else
+            h.vysypkos();
+    } catch (const Chyba& e) {
+        chyba = e.zprava();
+    }
+    QVERIFY2(chyba.isEmpty(), qPrintable(chyba));
+
+    // The trash (and with purging every version) gone with its contents, the files as they were.
+    QCOMPARE(hodnota("select count(*) from kos").toInt(), 0);
+    QCOMPARE(hodnota("select count(*) from verze").toInt(), vse ? 0 : 2);
+    QCOMPARE(hodnota("select count(*) from obsahy").toInt(), vse ? 2 : 4);
+    QVERIFY(h.opusteneobsahy().isEmpty());
+    QCOMPARE(hodnota("pragma integrity_check").toString(), QString("ok"));
+    QVERIFY(otiskobsahu(*m_spojeni, ids[0]) == otisksouboru(cesty[3]));
+    QVERIFY(otiskobsahu(*m_spojeni, ids[1]) == otisksouboru(cesty[4]));
+    // The space given back: the database smaller by the contents that went, the file system that much freer.
+    // The room kept for a full disk is not taken from so little.
+    QVERIFY(!QFileInfo::exists(databaze + "-rezerva"));
+    const qint64 uvolneno = (vse ? 3 : 1) * kus;
+    QVERIFY2(velikost() <= pred - uvolneno,
+             qPrintable(QString("%1 bytes before, %2 after").arg(pred).arg(velikost())));
+    QVERIFY2(
+        QStorageInfo(m_mala).bytesFree() >= volnopred + uvolneno,
+        qPrintable(
+            QString("%1 bytes free before, %2 after").arg(volnopred).arg(QStorageInfo(m_mala).bytesFree())));
+
+    // The program works on: a file added into the space given back, read back whole.
+    const QString novy = m_koren.filePath("novy.bin");
+    QVERIFY(zapis(novy, kus / 4, 30));
+    const qint64 id = u.pridejsoubory(1, {novy}, "admin", std::nullopt).soubory.constFirst();
+    QVERIFY(otiskobsahu(*m_spojeni, id) == otisksouboru(novy));
+    QFile::remove(vypln);
+    QCOMPARE(hodnota("pragma integrity_check").toString(), QString("ok"));
+    // With room again, the next opening takes the room for the next full disk.
+    QVERIFY(pripravregistr(*m_spojeni, true).isEmpty());
+    QCOMPARE(QFileInfo(databaze + "-rezerva").size(), 2 * 1024 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestPlnyDisk)

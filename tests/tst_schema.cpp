@@ -463,8 +463,11 @@ void TestSchema::noveSouborySqlite() {
     QVERIFY(pripoj(QStringLiteral("sqlite")));
     QVERIFY2(vytvor(QStringLiteral("qvl"), QString()), qPrintable(m_chyba));
     QVERIFY(QFileInfo::exists(m_slozka->filePath(QStringLiteral("qvl.sqlite"))));
-    const QList<QPair<QString, int>> ocekavane = {
-        {"page_size", 65536}, {"auto_vacuum", 2}, {"foreign_keys", 1}, {"busy_timeout", 10000}};
+    const QList<QPair<QString, int>> ocekavane = {{"page_size", 65536},
+                                                  {"auto_vacuum", 2},
+                                                  {"foreign_keys", 1},
+                                                  {"busy_timeout", 10000},
+                                                  {"secure_delete", 2}};
     for (const auto& [pragma, hodnota] : ocekavane) {
         QSqlQuery q(m_spojeni->db());
         QVERIFY(q.exec(QStringLiteral("PRAGMA ") + pragma) && q.next());
