@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 class Connection1;
@@ -88,6 +89,11 @@ struct Velikosthistorie {
     int polozekkose = 0;
     qint64 bajtukose = 0; // contents only the trash refers to
 };
+
+// The lines the database tools' size report adds for the versions and the trash, in its form ("name: value",
+// each line ending with CR LF; sizes in megabytes with two decimals as jazyk writes them): how many versions
+// and trash items there are and what only they take. Empty where the database keeps neither.
+QString zpravaohistorii(Connection1& spojeni, const QLocale& jazyk);
 
 // The versions and the trash of one registry. Each operation is one transaction; errors rise as Chyba.
 class Historie {

@@ -145,3 +145,18 @@ QList<qint64> Historie::opusteneobsahy() {
         vysledek.append(q.value(0).toLongLong());
     return vysledek;
 }
+
+QString zpravaohistorii(Connection1& spojeni, const QLocale& jazyk) {
+    Historie historie(spojeni);
+    if (!spojeni.isOpen() || !historie.dostupna())
+        return {};
+    const Velikosthistorie v = historie.velikost();
+    auto megabajty = [&](qint64 bajtu) {
+        return jazyk.toString(double(bajtu) / (1024.0 * 1024.0), 'f', 2);
+    };
+    const QString konec = QStringLiteral("\r\n");
+    return QStringLiteral("versions: ") + QString::number(v.verzi) + konec +
+           QStringLiteral("versions_size_mb: ") + megabajty(v.bajtuverzi) + konec +
+           QStringLiteral("trash_items: ") + QString::number(v.polozekkose) + konec +
+           QStringLiteral("trash_size_mb: ") + megabajty(v.bajtukose) + konec;
+}

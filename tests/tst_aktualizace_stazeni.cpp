@@ -268,9 +268,9 @@ private Q_SLOTS:
                                     << "The file jiny.dll is not listed in the signed update";
         // The program folder's own data: what the user keeps there is never replaced by a release.
         for (const char* data :
-             {"qvl.sqlite", "qvl.sqlite-wal", "qvl.sqlite-shm", "QVL.SQLITE", "archiv.sqlite", "./qvl.sqlite",
-              "data/stara.sqlite", "qvl.sni", "qvl.ini", "pos.ini", "Pos.INI", "mssqlqvl.sdl", "mssqlqvl.udl",
-              "qvl.poradi", "knihovna.dll;b.dat=qvl.sni"})
+             {"qvl.sqlite", "qvl.sqlite-wal", "qvl.sqlite-shm", "qvl.sqlite-rezerva", "QVL.SQLITE",
+              "archiv.sqlite", "./qvl.sqlite", "data/stara.sqlite", "qvl.sni", "qvl.ini", "pos.ini",
+              "Pos.INI", "mssqlqvl.sdl", "mssqlqvl.udl", "qvl.poradi", "knihovna.dll;b.dat=qvl.sni"})
             QTest::addRow("data: %s", data)
                 << QStringLiteral("knihovna.dll=") + data
                 << QStringLiteral("The update file name \"%1\" names the program's own data, which an update "

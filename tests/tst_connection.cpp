@@ -258,8 +258,11 @@ void TestConnection::neznamyProvider() {
 
 void TestConnection::zadnaDatabaze() {
     QFETCH(QString, stroj);
-    if (stroj == QLatin1String("postgresql"))
+    if (stroj == QLatin1String("postgresql")) {
         QVL_REQUIRE_PG();
+        // An earlier test on the same server may have left its qvl behind.
+        QVERIFY(testfixture::pgDropDatabase(QStringLiteral("qvl")));
+    }
     const QString cs = zaklad(stroj);
     for (const QString& katalog : {QString(), QStringLiteral("master"), QStringLiteral("MASTER")}) {
         Connection1 spojeni;

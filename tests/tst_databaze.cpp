@@ -65,8 +65,8 @@ private Q_SLOTS:
         QVERIFY(dropPg("qvl"));
     }
 
-    // "o databázi" on a freshly created qvl: four lines, name first, sizes with two decimals and the
-    // caption "informace: ".
+    // "o databázi" on a freshly created qvl: the engine's four lines, name first, sizes with two decimals,
+    // then what the versions and the trash take, and the caption "informace: ".
     void velikost_data() { testfixture::stroje(); }
     void velikost() {
         QFETCH(QString, stroj);
@@ -81,7 +81,9 @@ private Q_SLOTS:
         QCOMPARE(box.druh, Hlaseni::Druh::informace);
         QVERIFY2(box.text.endsWith("\r\n"), qPrintable(box.text));
         const QStringList radky = box.text.chopped(2).split("\r\n");
-        QCOMPARE(radky.size(), 4);
+        QCOMPARE(radky.size(), 8);
+        QCOMPARE(radky.mid(4), QStringList({"versions: 0", "versions_size_mb: 0.00", "trash_items: 0",
+                                            "trash_size_mb: 0.00"}));
         QCOMPARE(radky[0], QStringLiteral("database_name: qvl"));
         const QStringList nazvy{"log_size_mb", "row_size_mb", "total_size_mb"};
         for (int i = 0; i < 3; ++i) {

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void obsazenyNazev();
     void uchovani_data();
     void uchovani();
+    void zpravaOVelikosti_data() { testfixture::stroje(); }
+    void zpravaOVelikosti();
 
 private:
     bool pripoj();
@@ -427,6 +429,25 @@ void TestHistorie::vysypani() {
              0);
     QVERIFY(m_historie->opusteneobsahy().isEmpty());
     QCOMPARE(pridej(jina, "nový.jpg", "n"), zustava + 1);
+}
+
+// The size report tells what the versions and the trash take: only what nothing current refers to.
+void TestHistorie::zpravaOVelikosti() {
+    const qint64 s = slozka("Zprávy");
+    QCOMPARE(
+        zpravaohistorii(*m_spojeni, QLocale::c()),
+        QStringLiteral("versions: 0\r\nversions_size_mb: 0.00\r\ntrash_items: 0\r\ntrash_size_mb: 0.00\r\n"));
+    const qint64 x = pridej(s, "x.doc", nahodna(velikostdilu));
+    const qint64 y = pridej(s, "y.doc", nahodna(2 * velikostdilu));
+    QVERIFY(x && y);
+    QVERIFY(zapis(x, nahodna(512), "Eva"));
+    m_uloziste->odstransoubor(y, "Eva");
+    QCOMPARE(
+        zpravaohistorii(*m_spojeni, QLocale::c()),
+        QStringLiteral("versions: 1\r\nversions_size_mb: 1.00\r\ntrash_items: 1\r\ntrash_size_mb: 2.00\r\n"));
+    QCOMPARE(
+        zpravaohistorii(*m_spojeni, QLocale(QLocale::Czech)),
+        QStringLiteral("versions: 1\r\nversions_size_mb: 1,00\r\ntrash_items: 1\r\ntrash_size_mb: 2,00\r\n"));
 }
 
 // A file restored where its name is taken gets a name that says so, never the other file's place.

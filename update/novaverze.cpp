@@ -63,7 +63,8 @@ bool jedatovysoubor(const QString& cesta) {
                                       QStringLiteral("mssqlqvl.sdl"), QStringLiteral("mssqlqvl.udl"),
                                       QStringLiteral("pos.ini"),      souborporadi()};
     static const QStringList pripony = {QStringLiteral(".sqlite"), QStringLiteral(".sqlite-wal"),
-                                        QStringLiteral(".sqlite-shm"), QStringLiteral(".sqlite-journal")};
+                                        QStringLiteral(".sqlite-shm"), QStringLiteral(".sqlite-journal"),
+                                        QStringLiteral(".sqlite-rezerva")};
     const QString nazev = cesta.mid(qMax(cesta.lastIndexOf(u'/'), cesta.lastIndexOf(u'\\')) + 1);
     for (const QString& n : nazvy)
         if (nazev.compare(n, Qt::CaseInsensitive) == 0)

@@ -10,6 +10,7 @@
 #include "db/Connection1.h"
 #include "db/nastroje.h"
 #include "db/spojenisoubory.h"
+#include "store/historie.h"
 #include "util/chyba.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@
 void TForm1::odatabaziaExecute() {
     if (!spravcesmi() || !m_connection->isOpen())
         return;
-    const QString text = zpravaovelikosti(*m_connection);
+    const QString text = zpravaovelikosti(*m_connection) + zpravaohistorii(*m_connection, QLocale());
     if (!text.isEmpty())
         Hlaseni::show(text, message(1) + QStringLiteral(": "), Hlaseni::Druh::informace);
 }
