@@ -1,9 +1,9 @@
 # Private PostgreSQL servers for the tests: 127.0.0.1 only, free non-default ports, data in temporary folders.
 # Source this file, then call pg_test_start [COUNT] and pg_test_stop.
 #
-# The first server is QVL_TEST_PG_PORT. With several, server i is also QVL_TEST_PG_PORT_<i>, and
-# PG_TEST_RESOURCES names a ctest resource file offering them as resource "pg": a test that asks for one
-# gets a server of its own for as long as it runs, so tests that meet in the database "qvl" run side by side.
+# The first server is QVL_TEST_PG_PORT. With several, server i is also QVL_TEST_PG_PORT_<i>: each test process
+# holds one of them by its lock file in QVL_TEST_PG_LOCKS for as long as it runs (tests/support/testfixture),
+# so tests that meet in the database "qvl" run side by side.
 
 pg_test_bin() {
     local dir
@@ -49,21 +49,19 @@ pg_test_start_one() {
 }
 
 pg_test_start() {
-    local count=${1:-1} i dir port next=55432 groups=""
+    local count=${1:-1} i dir port next=55432
     PG_TEST_DIRS=()
     for ((i = 0; i < count; i++)); do
         read -r dir port < <(pg_test_start_one "$next") || return 1
         [ -n "$port" ] || return 1
         PG_TEST_DIRS+=("$dir")
         export "QVL_TEST_PG_PORT_$i=$port"
-        groups+="${groups:+, }{\"id\": \"$i\", \"slots\": 1}"
         next=$((port + 1))
         [ "$i" -eq 0 ] && PG_TEST_DIR=$dir PG_TEST_PORT=$port
     done
-    PG_TEST_RESOURCES=$PG_TEST_DIR/ctest-resources.json
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"pg": [%s]}]}\n' "$groups" >"$PG_TEST_RESOURCES"
+    QVL_TEST_PG_LOCKS=$PG_TEST_DIR
     export QVL_TEST_PG_HOST=127.0.0.1 QVL_TEST_PG_PORT=$PG_TEST_PORT QVL_TEST_PG_USER=postgres
-    export PG_TEST_DIR PG_TEST_PORT PG_TEST_RESOURCES
+    export QVL_TEST_PG_SERVERS=$count QVL_TEST_PG_LOCKS PG_TEST_DIR PG_TEST_PORT
     echo "Test PostgreSQL: $count server(s) on 127.0.0.1 from port $PG_TEST_PORT"
 }
 

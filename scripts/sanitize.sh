@@ -34,4 +34,4 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QVL_TEST_PG_REQUIRED=1
 cd "$dir"
-ctest -L core --output-on-failure --timeout 900 --parallel "$jobs" --resource-spec-file "$PG_TEST_RESOURCES" "$@"
+ctest -L core --output-on-failure --timeout 900 --parallel "$jobs" "$@"

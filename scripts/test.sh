@@ -13,4 +13,4 @@ trap pg_test_stop EXIT
 
 export QVL_TEST_PG_REQUIRED=1
 cd build
-ctest --output-on-failure --timeout 900 --parallel "$jobs" --resource-spec-file "$PG_TEST_RESOURCES" "$@"
+ctest --output-on-failure --timeout 900 --parallel "$jobs" "$@"

@@ -6,26 +6,51 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QLockFile>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
 
+#include <memory>
+
 namespace testfixture {
+
+namespace {
+
+// With several servers (QVL_TEST_PG_SERVERS, their ports QVL_TEST_PG_PORT_0 ...), the test process holds one
+// of them for as long as it runs, by the lock file of that server: tests that meet in the database qvl never
+// share a server while they run side by side. The programs it starts get the same server.
+int drzenyport(const QProcessEnvironment& env) {
+    const int serveru = env.value(QStringLiteral("QVL_TEST_PG_SERVERS")).toInt();
+    const QString slozka = env.value(QStringLiteral("QVL_TEST_PG_LOCKS"));
+    if (serveru < 2 || slozka.isEmpty())
+        return env.value(QStringLiteral("QVL_TEST_PG_PORT")).toInt();
+    static std::unique_ptr<QLockFile> zamek;
+    int vybrany = -1;
+    for (int kolo = 0; vybrany < 0; ++kolo) {
+        for (int i = 0; i < serveru && vybrany < 0; ++i) {
+            auto z = std::make_unique<QLockFile>(slozka + QStringLiteral("/server-%1.lock").arg(i));
+            if (z->tryLock(kolo == 0 ? 0 : 100)) {
+                zamek = std::move(z);
+                vybrany = i;
+            }
+        }
+    }
+    const QByteArray port = env.value(QStringLiteral("QVL_TEST_PG_PORT_%1").arg(vybrany)).toLatin1();
+    qputenv("QVL_TEST_PG_PORT", port);
+    qunsetenv("QVL_TEST_PG_SERVERS");
+    return port.toInt();
+}
+
+} // namespace
 
 PgServer pgServer() {
     const auto env = QProcessEnvironment::systemEnvironment();
+    static const int port = drzenyport(env);
     PgServer s;
     s.host = env.value("QVL_TEST_PG_HOST", "127.0.0.1");
-    s.port = env.value("QVL_TEST_PG_PORT").toInt();
-    // ctest gave this test a server of its own ("id:N,slots:1"): the test command's server N.
-    const QString skupina = env.value("CTEST_RESOURCE_GROUP_0_PG");
-    if (skupina.startsWith(QLatin1String("id:"))) {
-        const QString id = skupina.mid(3).section(QLatin1Char(','), 0, 0);
-        const int port = env.value(QStringLiteral("QVL_TEST_PG_PORT_") + id).toInt();
-        if (port > 0)
-            s.port = port;
-    }
+    s.port = port;
     s.user = env.value("QVL_TEST_PG_USER", "postgres");
     return s;
 }
