@@ -139,6 +139,17 @@ public:
     // copying a whole registry does; none where the engine takes a given id as it is.
     virtual QStringList prikazyvlastniid(const QString& tabulka, bool zapnout) const;
 
+    // --- workstations ---
+    // The channel the database notifies a change of the lists on; empty where the engine notifies none.
+    virtual QString kanalzmen() const { return {}; }
+    // Where the engine has no notifications: the statement whose one value changes whenever another
+    // connection has written the database, and the statement of the lists changed since :pporadi (rows of
+    // the list's name and its count). Empty where there is no such way.
+    virtual QString dotazverzedat() const { return {}; }
+    virtual QString dotazzmenenychseznamu() const { return {}; }
+    // The database's clock now, in whole seconds since 1970 (UTC), as an expression.
+    virtual QString vyrazted() const = 0;
+
     // --- transactions and contents ---
     // Whether a transaction is open on db; false where the engine cannot tell (the transaction guard
     // then knows its own).

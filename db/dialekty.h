@@ -25,6 +25,7 @@ public:
     QString prikazreseed(const QString& tabulka, qint64 nejvyssi) const;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
+    QString vyrazted() const override;
     QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     QStringList prikazyvlastniid(const QString& tabulka, bool zapnout) const override;
     QString prikazvlozsouboru(bool sprava) const override;
@@ -76,6 +77,8 @@ public:
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString prikazzamceni(const QString& tabulka) const override;
     QString pripojpoznamku() const override;
+    QString kanalzmen() const override;
+    QString vyrazted() const override;
     QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     bool transakceotevrena(QSqlDatabase& db) const override;
     std::function<void()> prerusovac(QSqlDatabase& db) const override;
@@ -122,6 +125,9 @@ public:
     QString dotaznejvyssiid(const QString& tabulka) const override;
     void reseed(QSqlDatabase& db, const QString& tabulka, qint64 nejvyssi) const override;
     QString pripojpoznamku() const override;
+    QString dotazverzedat() const override;
+    QString dotazzmenenychseznamu() const override;
+    QString vyrazted() const override;
     QString obsahuje(const QString& sloupec, const QString& parametr) const override;
     QString prikazprepocetslozky(int idslozky) const override;
     bool transakceotevrena(QSqlDatabase& db) const override;

@@ -232,9 +232,86 @@ QStringList krok2(Stroj stroj) {
         QStringLiteral("create index verze_idkosesouboru on verze(idkosesouboru)")};
 }
 
+// Step 3: workstations that see each other. upravy holds the edit leases: one per file, of one program
+// run (relace) of a user on a computer, from od, renewed at obnoveno (both in seconds since 1970 by the
+// database's clock, so the workstations' own clocks do not matter); a lease whose renewal is older than
+// the registry's lease time has ended by itself. Every change of the lists is told: PostgreSQL notifies
+// the channel qvl_zmeny with the list that changed ("slozky", "soubory <folder id>", "kos", "uzivatele",
+// "upravy"); SQLite, which has no notifications, counts the same names in zmeny_seznamu, read by a
+// program when the database's data version says another connection has written. Both come from
+// triggers, so a change by an older program or by hand is told too.
+QStringList krok3(Stroj stroj) {
+    switch (stroj) {
+    case Stroj::SQLite: {
+        QStringList prikazy = {
+            QStringLiteral(
+                "create table upravy(idsouboru INTEGER PRIMARY KEY REFERENCES soubory(id) ON DELETE "
+                "CASCADE, uzivatel TEXT COLLATE czech, pocitac TEXT COLLATE czech, relace TEXT NOT "
+                "NULL, od INTEGER NOT NULL, obnoveno INTEGER NOT NULL)"),
+            QStringLiteral("create table zmeny_seznamu(seznam TEXT PRIMARY KEY, poradi INTEGER NOT NULL)"),
+            QStringLiteral("create index zmeny_seznamu_poradi on zmeny_seznamu(poradi)")};
+        const auto zapis = [](const QString& seznam) {
+            return "insert or replace into zmeny_seznamu(seznam,poradi) values(" + seznam +
+                   ",(select coalesce(max(poradi),0)+1 from zmeny_seznamu));";
+        };
+        for (const char* tabulka : {"slozky", "kos", "uzivatele", "upravy"})
+            for (const char* udalost : {"insert", "update", "delete"}) {
+                const QString nazev = QLatin1String(tabulka);
+                // A heartbeat renews obnoveno alone and tells nobody.
+                const QString kdy = nazev == QLatin1String("upravy") && qstrcmp(udalost, "update") == 0
+                                        ? QStringLiteral("update of uzivatel,pocitac,relace,od")
+                                        : QLatin1String(udalost);
+                prikazy.append(QStringLiteral("create trigger %1_zmena_%2 after %3 on %1 begin %4 end")
+                                   .arg(nazev, QLatin1String(udalost), kdy, zapis(u'\'' + nazev + u'\'')));
+            }
+        prikazy.append("create trigger soubory_zmena_insert after insert on soubory begin " +
+                       zapis(QStringLiteral("'soubory '||new.idslozky")) + " end");
+        prikazy.append("create trigger soubory_zmena_update after update on soubory begin " +
+                       zapis(QStringLiteral("'soubory '||old.idslozky")) + u' ' +
+                       zapis(QStringLiteral("'soubory '||new.idslozky")) + " end");
+        prikazy.append("create trigger soubory_zmena_delete after delete on soubory begin " +
+                       zapis(QStringLiteral("'soubory '||old.idslozky")) + " end");
+        return prikazy;
+    }
+    case Stroj::PostgreSQL:
+        return {
+            QStringLiteral(
+                "create table upravy(idsouboru integer primary key references soubory(id) on delete "
+                "cascade, uzivatel varchar(4000) collate czech, pocitac varchar(4000) collate czech, "
+                "relace varchar(100) not null, od bigint not null, obnoveno bigint not null)"),
+            QStringLiteral(
+                "create function oznamzmenu() returns trigger language plpgsql as $$ begin if "
+                "tg_table_name='soubory' then if tg_op<>'INSERT' then perform "
+                "pg_notify('qvl_zmeny','soubory '||old.idslozky); end if; if tg_op<>'DELETE' then perform "
+                "pg_notify('qvl_zmeny','soubory '||new.idslozky); end if; else perform "
+                "pg_notify('qvl_zmeny',tg_table_name::text); end if; return null; end $$"),
+            QStringLiteral("create trigger soubory_oznameni after insert or update or delete on soubory for "
+                           "each row execute function oznamzmenu()"),
+            QStringLiteral(
+                "create trigger slozky_oznameni after insert or update or delete on slozky for each "
+                "statement execute function oznamzmenu()"),
+            QStringLiteral("create trigger kos_oznameni after insert or update or delete on kos for each "
+                           "statement execute function oznamzmenu()"),
+            QStringLiteral("create trigger uzivatele_oznameni after insert or update or delete on uzivatele "
+                           "for each statement execute function oznamzmenu()"),
+            // A heartbeat renews obnoveno alone and tells nobody.
+            QStringLiteral("create trigger upravy_oznameni after insert or delete or update of "
+                           "uzivatel,pocitac,relace,od on upravy for each statement execute function "
+                           "oznamzmenu()")};
+    case Stroj::SQLServer:
+        break;
+    }
+    // SQL Server keeps the leases; it has no notifications for the lists.
+    return {QStringLiteral("create table upravy(idsouboru int not null primary key references soubory(id) on "
+                           "delete cascade, uzivatel nvarchar(4000), pocitac nvarchar(4000), relace "
+                           "nvarchar(100) not null, od bigint not null, obnoveno bigint not null)")};
+}
+
 } // namespace
 
 QStringList prikazykroku(Stroj stroj, int krok) {
+    if (krok == 3)
+        return krok3(stroj);
     if (krok == 2)
         return krok2(stroj);
     // Step 1: contents by reference. A content is a row of obsahy with its chunks in obsahy_dily; a file

@@ -28,7 +28,7 @@ int verzeschematu(Connection1& spojeni);
 namespace kroky {
 
 // The last step this program knows.
-constexpr int verzeprogramu = 2;
+constexpr int verzeprogramu = 3;
 
 // One step: its number and what it does inside its transaction.
 struct Krok {
