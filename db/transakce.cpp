@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -25,7 +26,15 @@ Transakce::Transakce(QSqlDatabase& db, bool uzotevrena) : m_db(db) {
     if (uzotevrena || otevrene().contains(m_db.connectionName()))
         return;
     sql::sonda();
-    if (!m_db.transaction())
+    if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        // Every guarded transaction writes. SQLite waits out a busy database only for a lock asked for
+        // at once; a transaction that reads first and then finds another connection has written since
+        // is refused at its first write ("database is locked") without waiting. So the write lock is
+        // taken at the start.
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("begin immediate")))
+            throw Chyba(q.lastError().text());
+    } else if (!m_db.transaction())
         throw Chyba(m_db.lastError().text());
     m_vlastni = true;
     otevrene().insert(m_db.connectionName());
