@@ -250,9 +250,12 @@ QStringList krok3(Stroj stroj) {
                 "NULL, od INTEGER NOT NULL, obnoveno INTEGER NOT NULL)"),
             QStringLiteral("create table zmeny_seznamu(seznam TEXT PRIMARY KEY, poradi INTEGER NOT NULL)"),
             QStringLiteral("create index zmeny_seznamu_poradi on zmeny_seznamu(poradi)")};
+        // An upsert, not "insert or replace": a conflict clause of the statement that fires the trigger
+        // (an upsert or "insert or ignore" on the watched table) would override the trigger's own.
         const auto zapis = [](const QString& seznam) {
-            return "insert or replace into zmeny_seznamu(seznam,poradi) values(" + seznam +
-                   ",(select coalesce(max(poradi),0)+1 from zmeny_seznamu));";
+            return "insert into zmeny_seznamu(seznam,poradi) values(" + seznam +
+                   ",(select coalesce(max(poradi),0)+1 from zmeny_seznamu)) on conflict(seznam) do update "
+                   "set poradi=excluded.poradi;";
         };
         for (const char* tabulka : {"slozky", "kos", "uzivatele", "upravy"})
             for (const char* udalost : {"insert", "update", "delete"}) {
@@ -296,7 +299,7 @@ QStringList krok3(Stroj stroj) {
                            "for each statement execute function oznamzmenu()"),
             // A heartbeat renews obnoveno alone and tells nobody.
             QStringLiteral("create trigger upravy_oznameni after insert or delete or update of "
-                           "uzivatel,pocitac,relace,od on upravy for each statement execute function "
+                           "uzivatel,pocitac,relace,od on upravy for each row execute function "
                            "oznamzmenu()")};
     case Stroj::SQLServer:
         break;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -54,9 +55,12 @@ private Q_SLOTS:
     void poKrokuJedna();
     void uvolneniObsahu_data() { testfixture::stroje(); }
     void uvolneniObsahu();
+    void poKrokuDva_data() { testfixture::stroje(); }
+    void poKrokuDva();
     void sqlServerPrikazy_data();
     void sqlServerPrikazy();
     void sqlServerKrok2();
+    void sqlServerKrok3();
 
 private:
     // The connection string of the engine for the database nazev (empty: none chosen).
@@ -649,8 +653,8 @@ void TestKroky::staryProgram() {
 }
 
 // A database the program made before the versions and the trash (step 1 only), with a content two files
-// share: the next opening takes step 2 with every row and content as it was, and the contents go as before
-// when their files go.
+// share: the next opening takes the steps after it with every row and content as it was, and the contents go
+// as before when their files go.
 void TestKroky::poKrokuJedna() {
     auto c = pripoj();
     QVERIFY(c);
@@ -675,7 +679,10 @@ void TestKroky::poKrokuJedna() {
     } catch (const Chyba& e) {
         QFAIL(qPrintable(e.zprava()));
     }
-    QCOMPARE(kroky(*c), (QStringList{"1", "2"}));
+    QStringList vsechnykroky;
+    for (int n = 1; n <= kroky::verzeprogramu; ++n)
+        vsechnykroky << QString::number(n);
+    QCOMPARE(kroky(*c), vsechnykroky);
     QCOMPARE(radky(*c), predtim);
     QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), dilu);
     QCOMPARE(pocet(*c, "select count(*) from obsahy"), obsahu);
@@ -746,6 +753,90 @@ void TestKroky::uvolneniObsahu() {
     QCOMPARE(pocet(*c, "select count(*) from obsahy_dily"), 0);
 }
 
+// A database the program made before the edit leases (steps 1 and 2): the next opening takes step 3 with
+// every row as it was. The leases' table is there, empty, and a lease goes with its file. Every change of a
+// list is told, by whatever statement, an upsert or one with a conflict clause of its own too (PostgreSQL
+// notifies, SQLite counts it in zmeny_seznamu), and a heartbeat that renews a lease tells nobody.
+void TestKroky::poKrokuDva() {
+    auto c = pripoj();
+    QVERIFY(c);
+    QVERIFY(staradatabaze(*c));
+    const QList<kroky::Krok> vsechny = kroky::krokyprogramu(c->stroj());
+    QCOMPARE(bezchyby([&] { return kroky::aktualizuj(c->db(), c->stroj(), vsechny.mid(0, 2)); }), 2);
+    QVERIFY(!tabulkaexistuje(*c, "upravy"));
+    const QStringList predtim = radky(*c);
+
+    c = std::make_unique<Connection1>();
+    try {
+        otevriregistr(*c, retezec(m_databaze), m_slozka->path() + u'/', {});
+    } catch (const Chyba& e) {
+        QFAIL(qPrintable(e.zprava()));
+    }
+    QCOMPARE(kroky(*c), (QStringList{"1", "2", "3"}));
+    QCOMPARE(radky(*c), predtim);
+    QVERIFY(tabulkaexistuje(*c, "upravy"));
+    QCOMPARE(pocet(*c, "select count(*) from upravy"), 0);
+    QVERIFY(proved(*c,
+                   "insert into upravy(idsouboru,uzivatel,pocitac,relace,od,obnoveno) values(5,'Novák','pc',"
+                   "'r',1,1)"));
+    QVERIFY(proved(*c, "delete from soubory where id=5"));
+    QCOMPARE(pocet(*c, "select count(*) from upravy"), 0);
+
+    const bool pg = m_stroj == QLatin1String("PostgreSQL");
+    // Another workstation listening, where the engine notifies.
+    std::unique_ptr<Connection1> posluchac;
+    QStringList oznameno;
+    if (pg) {
+        posluchac = pripoj();
+        QVERIFY(posluchac);
+        posluchac->switchDatabase(m_databaze);
+        QSqlDriver* ovladac = posluchac->db().driver();
+        connect(ovladac, &QSqlDriver::notification, this,
+                [&](const QString&, QSqlDriver::NotificationSource, const QVariant& obsah) {
+                    oznameno << obsah.toString();
+                });
+        QVERIFY(ovladac->subscribeToNotification(QStringLiteral("qvl_zmeny")));
+    } else {
+        QVERIFY(tabulkaexistuje(*c, "zmeny_seznamu"));
+    }
+    // File 1 is in folder 1, file 2 in folder 2, file 4 in folder 1.
+    const QList<QPair<QString, QStringList>> pripady = {
+        {"insert into slozky(nazev) values('Nová')", {"slozky"}},
+        {"update soubory set idslozky=2 where id=1", {"soubory 1", "soubory 2"}},
+        {"insert into upravy(idsouboru,uzivatel,pocitac,relace,od,obnoveno) values(2,'Novák','pc','r',1,1)",
+         {"upravy"}},
+        {"update upravy set obnoveno=5", {}},
+        {"insert into upravy(idsouboru,uzivatel,pocitac,relace,od,obnoveno) "
+         "values(2,'Dvořáková','pc2','r2',3,"
+         "3) on conflict(idsouboru) do update set uzivatel=excluded.uzivatel,relace=excluded.relace",
+         {"upravy"}},
+        {pg ? "insert into uzivatele(jmeno) values('Nový') on conflict do nothing"
+            : "insert or ignore into uzivatele(jmeno) values('Nový')",
+         {"uzivatele"}},
+        {"delete from soubory where id=4", {"soubory 1"}},
+    };
+    QStringList ocekavane;
+    for (const auto& [prikaz, seznamy] : pripady) {
+        const qint64 mez = pg ? 0 : pocet(*c, "select coalesce(max(poradi),0) from zmeny_seznamu");
+        QVERIFY(proved(*c, prikaz));
+        ocekavane << seznamy;
+        if (pg)
+            continue;
+        QStringList zmenene;
+        QSqlQuery q(c->db());
+        QVERIFY(q.exec("select seznam from zmeny_seznamu where poradi>" + QString::number(mez) +
+                       " order by poradi"));
+        while (q.next())
+            zmenene << q.value(0).toString();
+        QCOMPARE(zmenene, seznamy);
+    }
+    QCOMPARE(pocet(*c, "select count(*) from upravy where uzivatel='Dvořáková' and relace='r2' and od=1"), 1);
+    // The notifications of one session arrive in the order of its commits, so one told too many or too few
+    // never gives this list.
+    if (pg)
+        QTRY_COMPARE_WITH_TIMEOUT(oznameno, ocekavane, 20000);
+}
+
 void TestKroky::sqlServerPrikazy_data() {
     QTest::addColumn<QStringList>("prikazy");
     QTest::addColumn<QStringList>("ocekavane");
@@ -793,7 +884,15 @@ void TestKroky::sqlServerKrok2() {
     }
     QVERIFY(prikazy.filter(QStringLiteral("datasouboru varbinary(max)")).size() == 2);
     QVERIFY(prikazy.at(3).contains(QLatin1String("idsouboru int references soubory(id) on delete cascade")));
-    QCOMPARE(kroky::prikazykroku(Stroj::SQLServer, 3), QStringList{});
+}
+
+// SQL Server's step 3 keeps the edit leases in its own types; it tells no change of the lists.
+void TestKroky::sqlServerKrok3() {
+    QCOMPARE(
+        kroky::prikazykroku(Stroj::SQLServer, 3),
+        QStringList{"create table upravy(idsouboru int not null primary key references soubory(id) on "
+                    "delete cascade, uzivatel nvarchar(4000), pocitac nvarchar(4000), relace nvarchar(100) "
+                    "not null, od bigint not null, obnoveno bigint not null)"});
 }
 
 QTEST_GUILESS_MAIN(TestKroky)
