@@ -68,7 +68,8 @@ public:
     int minuty();
     void setMinuty(int minuty);
     static constexpr int vychoziminuty = 5;
-    // How often a run renews its leases: a third of the lease time, at most a minute.
+    // How often a run renews its leases, in seconds: a third of the lease time, at least one second and at
+    // most a minute.
     static int intervalobnovy(int minuty);
 
     const QString& relace() const { return m_relace; }
@@ -80,4 +81,6 @@ private:
     QString m_uzivatel;
     QString m_pocitac;
     QString m_relace;
+    // Whether the database has the leases, asked once.
+    std::optional<bool> m_dostupne;
 };
