@@ -13,13 +13,13 @@ const QHash<QString, int> pocetparametru = {
     {QStringLiteral("import"), 1},          {QStringLiteral("export"), 2},  {QStringLiteral("find"), 1},
     {QStringLiteral("verify"), 0},          {QStringLiteral("copy-to"), 1}, {QStringLiteral("versions"), 1},
     {QStringLiteral("restore-version"), 1}, {QStringLiteral("trash"), 0},   {QStringLiteral("restore"), 1},
-    {QStringLiteral("purge"), 0},
+    {QStringLiteral("purge"), 0},           {QStringLiteral("leases"), 0},  {QStringLiteral("release"), 1},
 };
 
 // The subcommands whose one argument is an id.
 bool sid(const QString& prikaz) {
     return prikaz == QLatin1String("versions") || prikaz == QLatin1String("restore-version") ||
-           prikaz == QLatin1String("restore");
+           prikaz == QLatin1String("restore") || prikaz == QLatin1String("release");
 }
 
 } // namespace
@@ -51,6 +51,10 @@ QString napoveda() {
         "                             trash days (30), versions beyond its count per file (20) or\n"
         "                             older than its version days (180); --all (administrator only)\n"
         "                             empties the trash and removes every version\n"
+        "  leases                     the files open for editing now, by folder and file:\n"
+        "                             file<TAB>folder<TAB>file name<TAB>who<TAB>computer<TAB>since\n"
+        "  release ID                 end the edit lease on file ID, whoever holds it (administrator\n"
+        "                             only); a file without a lease is no error\n"
         "\n"
         "Options:\n"
         "  --folder DIR               program folder whose connection file and local settings are\n"
@@ -114,7 +118,7 @@ Argumenty ctiargumenty(const QStringList& argumenty) {
     if (pozice.isEmpty())
         throw Chybapouziti(
             QStringLiteral("No command given (import, export, find, verify, copy-to, versions, "
-                           "restore-version, trash, restore, purge)."));
+                           "restore-version, trash, restore, purge, leases, release)."));
     a.prikaz = pozice.takeFirst();
     const auto pocet = pocetparametru.constFind(a.prikaz);
     if (pocet == pocetparametru.cend())

@@ -70,6 +70,10 @@ int proved(const Argumenty& a) {
         return obnov(spojeni, a.id);
     if (a.prikaz == QLatin1String("purge"))
         return vycisti(spojeni, a.vse, jespravce(spojeni, a.uzivatel));
+    if (a.prikaz == QLatin1String("leases"))
+        return upravy(spojeni);
+    if (a.prikaz == QLatin1String("release"))
+        return uvolni(spojeni, a.id, jespravce(spojeni, a.uzivatel));
     return kopiruj(spojeni, cil, programovaSlozka);
 }
 

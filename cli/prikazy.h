@@ -30,3 +30,9 @@ int obnov(Connection1& spojeni, qint64 idkose);
 // purge [--all]: what has expired by the registry's retention; with vse (spravce only) the whole trash and
 // every version.
 int vycisti(Connection1& spojeni, bool vse, bool spravce);
+// leases: every live edit lease, by folder and file name:
+// file id<TAB>folder<TAB>file<TAB>who<TAB>computer<TAB>since.
+int upravy(Connection1& spojeni);
+// release ID: ends whoever's lease on the file (spravce only). A file without a lease is no error: the
+// message says so and the status is 0, so that running it twice does no harm.
+int uvolni(Connection1& spojeni, qint64 idsouboru, bool spravce);

@@ -1,7 +1,7 @@
 // qvlctl as a script meets it: the real program in its own process, on SQLite and on PostgreSQL. Importing
 // a tree and running it again, exporting with the stored times, finding across folders, verifying contents,
-// copying a registry between the engines, the PIN of --user, versions and the trash, and the exit status
-// with its message.
+// copying a registry between the engines, the PIN of --user, versions and the trash, the edit leases, and the
+// exit status with its message.
 #include "db/Connection1.h"
 #include "store/otevirani.h"
 #include "store/uloziste.h"
@@ -9,6 +9,7 @@
 #include "support/testfixture.h"
 #include "users/prihlaseni.h"
 #include "users/tuzivatel.h"
+#include "users/upravy.h"
 #include "util/chyba.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -40,10 +42,17 @@ struct Beh {
     QString err;
 };
 
-Beh spust(const QStringList& argumenty, const QByteArray& vstup = {}) {
+// prostredi: variables ("NAME=value") set for the program on top of the test's own.
+Beh spust(const QStringList& argumenty, const QByteArray& vstup = {}, const QStringList& prostredi = {}) {
     QProcess p;
     p.setProgram(QStringLiteral(QVLCTL_PROGRAM));
     p.setArguments(argumenty);
+    if (!prostredi.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& promenna : prostredi)
+            env.insert(promenna.section(u'=', 0, 0), promenna.section(u'=', 1));
+        p.setProcessEnvironment(env);
+    }
     p.start();
     Beh b;
     if (!p.waitForStarted())
@@ -169,6 +178,8 @@ private Q_SLOTS:
     void uzivatelSPinem();
     void verzeAKos_data() { testfixture::stroje(); }
     void verzeAKos();
+    void upravyAUkonceni_data() { testfixture::stroje(); }
+    void upravyAUkonceni();
     void navratoveKody_data();
     void navratoveKody();
     void spojeniMimoPrikazovouRadku_data();
@@ -1115,6 +1126,86 @@ void TestQvlctl::verzeAKos() {
              qPrintable(kontrola.err));
 }
 
+// The edit leases from the command line: the live ones as lines in the order of folder and file, with the
+// time they began in local time, and an administrator ending one; a file with no live lease is no error.
+void TestQvlctl::upravyAUkonceni() {
+    QFETCH(QString, stroj);
+    if (stroj == QLatin1String("PostgreSQL"))
+        QVL_REQUIRE_PG();
+    const QStringList r = registr(stroj);
+    const QString strom = m_tmp->filePath(QStringLiteral("strom"));
+    QVERIFY(zapis(strom + "/b.txt", "b"));
+    QVERIFY(zapis(strom + "/a.txt", "a"));
+    QVERIFY(zapis(strom + "/c.txt", "c"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("import"), strom}).kod, 0);
+    Connection1* c = otevri(stroj);
+    QVERIFY(c);
+    QCOMPARE(seznam(*c, "select id,nazevsouboru from soubory order by id"),
+             QStringList({"1|a.txt", "2|b.txt", "3|c.txt"}));
+    QVERIFY(proved(*c, "insert into uzivatele(jmeno,pin,typ) values(?,?,?)",
+                   {QStringLiteral("Petr"), ulozenypin(QStringLiteral("987654")), QStringLiteral("user")}));
+    QVERIFY(proved(
+        *c, "insert into uzivatele(jmeno,pin,typ) values(?,?,?)",
+        {QStringLiteral("Jana"), ulozenypin(QStringLiteral("1234")), QStringLiteral("administrator")}));
+    Upravy eva(*c, QStringLiteral("Eva"), QStringLiteral("pc-evy"), QStringLiteral("r-eva"));
+    Upravy petr(*c, QStringLiteral("Petr"), QStringLiteral("pc-petra"), QStringLiteral("r-petr"));
+    QVERIFY(!eva.vezmi(2));
+    QVERIFY(!petr.vezmi(1));
+    QVERIFY(!petr.vezmi(3));
+    QVERIFY(proved(*c, "update upravy set od=1700000000 where idsouboru=2"));
+    QVERIFY(proved(*c, "update upravy set od=1750000000 where idsouboru=1"));
+    // The heartbeat of file 3 stopped long ago.
+    QVERIFY(proved(*c, "update upravy set obnoveno=1000 where idsouboru=3"));
+    const QStringList utc{QStringLiteral("TZ=UTC")};
+
+    const Beh vypis = spust(r + QStringList{QStringLiteral("leases")}, {}, utc);
+    QCOMPARE(vypis.kod, 0);
+    QCOMPARE(vypis.out, QStringLiteral("1\tstrom\ta.txt\tPetr\tpc-petra\t2025-06-15T15:06:40\n"
+                                       "2\tstrom\tb.txt\tEva\tpc-evy\t2023-11-14T22:13:20\n"));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("leases")}, {}, {QStringLiteral("TZ=Europe/Prague")}).out,
+             QStringLiteral("1\tstrom\ta.txt\tPetr\tpc-petra\t2025-06-15T17:06:40\n"
+                            "2\tstrom\tb.txt\tEva\tpc-evy\t2023-11-14T23:13:20\n"));
+
+    const Beh uzivatel = spust(r + QStringList{QStringLiteral("--user"), QStringLiteral("Petr"),
+                                               QStringLiteral("release"), QStringLiteral("2")},
+                               "987654\n");
+    QCOMPARE(uzivatel.kod, 3);
+    QCOMPARE(uzivatel.out, QString());
+    QVERIFY2(uzivatel.err.contains(QStringLiteral("release is for an administrator.")),
+             qPrintable(uzivatel.err));
+    QCOMPARE(seznam(*c, "select idsouboru,uzivatel from upravy order by idsouboru"),
+             QStringList({"1|Petr", "2|Eva", "3|Petr"}));
+
+    const Beh spravce = spust(r + QStringList{QStringLiteral("--user"), QStringLiteral("Jana"),
+                                              QStringLiteral("release"), QStringLiteral("2")},
+                              "1234\n");
+    QCOMPARE(spravce.kod, 0);
+    QCOMPARE(spravce.out, QString());
+    QVERIFY2(spravce.err.contains(QStringLiteral("release: the lease of Eva on pc-evy on file 2 has ended.")),
+             qPrintable(spravce.err));
+    QCOMPARE(seznam(*c, "select idsouboru,uzivatel from upravy order by idsouboru"),
+             QStringList({"1|Petr", "3|Petr"}));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("leases")}, {}, utc).out,
+             QStringLiteral("1\tstrom\ta.txt\tPetr\tpc-petra\t2025-06-15T15:06:40\n"));
+    // Again, and on the file whose lease has ended by itself: nothing to end, and no error.
+    for (const char* id : {"2", "3"}) {
+        const Beh znovu = spust(r + QStringList{QStringLiteral("release"), QLatin1String(id)});
+        QCOMPARE(znovu.kod, 0);
+        QVERIFY2(znovu.err.contains("release: no lease on file " + QLatin1String(id) + '.'),
+                 qPrintable(znovu.err));
+    }
+    QCOMPARE(seznam(*c, "select idsouboru,uzivatel from upravy order by idsouboru"),
+             QStringList({"1|Petr", "3|Petr"}));
+    // The built-in administrator, without --user.
+    const Beh vestaveny = spust(r + QStringList{QStringLiteral("release"), QStringLiteral("1")});
+    QCOMPARE(vestaveny.kod, 0);
+    QVERIFY2(
+        vestaveny.err.contains(QStringLiteral("release: the lease of Petr on pc-petra on file 1 has ended.")),
+        qPrintable(vestaveny.err));
+    QCOMPARE(spust(r + QStringList{QStringLiteral("leases")}).out, QString());
+    QVERIFY(!eva.vezmi(1));
+}
+
 void TestQvlctl::navratoveKody_data() {
     QTest::addColumn<QStringList>("argumenty");
     QTest::addColumn<bool>("sregistrem");
@@ -1140,6 +1231,8 @@ void TestQvlctl::navratoveKody_data() {
     QTest::newRow("all elsewhere")    << QStringList{"--folder", "%P", "trash", "--all"} << false << 2 << "--all belongs to purge only.";
     QTest::newRow("no such version")  << QStringList{"--folder", "%P", "restore-version", "7"} << true << 3 << "There is no version 7.";
     QTest::newRow("no such item")     << QStringList{"--folder", "%P", "restore", "7"} << true << 3 << "Trash item 7 is not in the database.";
+    QTest::newRow("release no id")    << QStringList{"--folder", "%P", "release", "x"} << false << 2 << "release takes an id, a whole number above 0; \"x\" is none.";
+    QTest::newRow("leases with id")   << QStringList{"--folder", "%P", "leases", "1"}  << false << 2 << "leases takes 0 argument(s), 1 given.";
     // clang-format on
 }
 
