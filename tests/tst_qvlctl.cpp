@@ -898,14 +898,17 @@ void TestQvlctl::kopieDoCiziDatabaze_data() {
         auto radek = [&](const char* nazev) -> QTestData& {
             return QTest::addRow("%s %s", qPrintable(stroj), nazev) << stroj << QString::fromUtf8(nazev);
         };
+        // SQLite counts the changes of the lists in a table of its own.
+        const QStringList zmeny =
+            stroj == QLatin1String("SQLite") ? QStringList{"zmeny_seznamu"} : QStringList{};
         // clang-format off
         radek("another program's tables") << "its tables slozky, soubory, uzivatele are missing"
                                           << QStringList{"zakaznici"};
         radek("slozky missing")           << "its table slozky is missing"
                                           << QStringList{"kos", "kos_slozky", "kos_soubory",
                                                          "nastaveni_registru", "obsahy", "obsahy_dily", "soubory",
-                                                         "soubory_obsah", "soubory_obsahy", "uzivatele", "verze",
-                                                         "verze_schematu"};
+                                                         "soubory_obsah", "soubory_obsahy", "upravy", "uzivatele",
+                                                         "verze", "verze_schematu"} + zmeny;
         radek("no tables")                << "it holds no tables" << QStringList{};
         // clang-format on
     }
