@@ -47,6 +47,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -468,7 +470,9 @@ struct Oznameni {
 QString verze(Connection1& c) {
     QSqlQuery q(c.db());
     if (c.stroj() == Stroj::PostgreSQL)
-        q.exec(QStringLiteral("show server_version"));
+        q.exec(QStringLiteral(
+            "select current_setting('server_version')||', fsync '||current_setting('fsync')||', "
+            "max_connections '||current_setting('max_connections')"));
     else
         q.exec(QStringLiteral("select sqlite_version()"));
     return q.next() ? q.value(0).toString() : QString();
@@ -476,6 +480,7 @@ QString verze(Connection1& c) {
 
 int beh(const Volby& v, QTextStream& out) {
     const bool pg = v.stroj == QLatin1String("PostgreSQL");
+    const QString zacatekbehu = QDateTime::currentDateTime().toString(Qt::ISODate);
     QTemporaryDir adresar;
     if (!adresar.isValid())
         konec(QStringLiteral("no temporary folder"));
@@ -552,6 +557,25 @@ int beh(const Volby& v, QTextStream& out) {
                   QString::number(start), QStringLiteral("--konec"), QString::number(konecprace)});
         deti.push_back(std::move(p));
     }
+    // While they work, how many of the server's sessions on the registry wait for a lock another holds.
+    std::vector<double> cekajicich, aktivnich;
+    if (pg) {
+        QThread::msleep(quint64(qMax<qint64>(0, start - ted())));
+        QSqlQuery q(c.db());
+        q.setForwardOnly(true);
+        while (ted() < konecprace) {
+            if (q.exec(QStringLiteral(
+                    "select count(*) filter (where wait_event_type='Lock'),count(*) filter (where "
+                    "state='active') from pg_stat_activity where datname=current_database() and "
+                    "pid<>pg_backend_pid()")) &&
+                q.next()) {
+                cekajicich.push_back(q.value(0).toDouble());
+                aktivnich.push_back(q.value(1).toDouble());
+            }
+            q.finish();
+            QThread::msleep(500);
+        }
+    }
     QStringList selhala;
     for (int k = 1; k <= v.pracovist; ++k) {
         QProcess& p = *deti[size_t(k - 1)];
@@ -559,6 +583,14 @@ int beh(const Volby& v, QTextStream& out) {
             p.exitCode() != 0)
             selhala << QStringLiteral("%1 (status %2)").arg(k).arg(p.exitCode());
     }
+
+    double zatezkonec = 0;
+    if (QFile f(QStringLiteral("/proc/loadavg")); f.open(QIODevice::ReadOnly))
+        zatezkonec = f.readAll().split(' ').value(0).toDouble();
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    const double cpudeti = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 
     // --- what the workstations wrote ---
     QMap<QString, std::vector<double>> casy;
@@ -773,11 +805,24 @@ int beh(const Volby& v, QTextStream& out) {
     for (int n : std::as_const(chyby))
         chyb += n;
     const double sekund = v.sekundy;
-    out << "# bench_pracoviste " << QDateTime::currentDateTime().toString(Qt::ISODate) << '\n'
+    out << "# bench_pracoviste " << zacatekbehu << '\n'
         << "# " << QSysInfo::prettyProductName() << ", " << QThread::idealThreadCount() << " cores, Qt "
-        << qVersion() << ", " << v.stroj << ' ' << verze(c) << (pg ? " (fsync off)" : "") << '\n'
+        << qVersion() << ", " << v.stroj << ' ' << verze(c) << '\n'
         << "# load average at start: " << zatez[0] << ' ' << zatez[1] << ' ' << zatez[2] << '\n'
-        << "# workstations started their work within " << (poslednizacatek - prvnizacatek)
+        << "# load average (1 min) at the end: " << zatezkonec
+        << "; CPU of all workstations (user and system): " << cislo(cpudeti, 1, 0) << " s in " << v.sekundy
+        << " s of work\n";
+    if (!cekajicich.empty()) {
+        double c1 = 0, c2 = 0;
+        for (double x : cekajicich)
+            c1 += x;
+        for (double x : aktivnich)
+            c2 += x;
+        out << "# server sessions of the registry, mean over " << cekajicich.size()
+            << " samples while working: " << cislo(c2 / double(aktivnich.size()), 1, 0) << " active, "
+            << cislo(c1 / double(cekajicich.size()), 1, 0) << " of them waiting for a lock\n";
+    }
+    out << "# workstations started their work within " << (poslednizacatek - prvnizacatek)
         << " ms of each other\n\n";
     out << "| engine | workstations | seconds | operations | ops/s | errors | failed workstations |\n"
         << "|---|---:|---:|---:|---:|---:|---:|\n"
