@@ -131,13 +131,13 @@ bool Zmeny::otevri() {
     }
     if (d.dotazverzedat().isEmpty())
         return false;
-    m_verzedat = -1;
+    // The data version first: a change between the two readings is then seen at the first question.
+    m_verzedat = verzedat();
     QSqlQuery q(m_spojeni->db());
     q.setForwardOnly(true);
     sql::priprav(q, QStringLiteral("select coalesce(max(poradi),0) from zmeny_seznamu"));
     sql::proved(q);
     m_poradi = q.next() ? q.value(0).toLongLong() : 0;
-    zeptejse();
     return true;
 }
 
@@ -161,18 +161,10 @@ void Zmeny::zeptejse() {
         return;
     const Dialekt& d = m_spojeni->dialekt();
     try {
-        QSqlQuery q(m_spojeni->db());
-        q.setForwardOnly(true);
-        sql::priprav(q, d.dotazverzedat());
-        sql::proved(q);
-        const qint64 verze = q.next() ? q.value(0).toLongLong() : -1;
-        q.finish();
+        const qint64 verze = verzedat();
         if (verze == m_verzedat)
             return;
-        const bool prvni = m_verzedat < 0;
         m_verzedat = verze;
-        if (prvni)
-            return;
         QSqlQuery z(m_spojeni->db());
         z.setForwardOnly(true);
         sql::priprav(z, d.dotazzmenenychseznamu());
@@ -188,6 +180,14 @@ void Zmeny::zeptejse() {
     } catch (const Chyba&) {
         // A busy database answers at the next question.
     }
+}
+
+qint64 Zmeny::verzedat() {
+    QSqlQuery q(m_spojeni->db());
+    q.setForwardOnly(true);
+    sql::priprav(q, m_spojeni->dialekt().dotazverzedat());
+    sql::proved(q);
+    return q.next() ? q.value(0).toLongLong() : -1;
 }
 
 // Whether the connection still stands; a lost one is tried again at each check until it comes back.

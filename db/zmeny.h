@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -31,6 +32,8 @@ struct Zmeneneseznamy {
     bool seznamuzivatelu() const { return vse || uzivatele; }
     bool seznamuprav() const { return vse || upravy; }
 };
+
+Q_DECLARE_METATYPE(Zmeneneseznamy)
 
 // Watches the registry for changes of its lists, by whichever workstation or program: on PostgreSQL
 // through the server's notifications, on SQLite by asking the database's data version a few times a
@@ -68,6 +71,7 @@ private:
     bool otevri();
     void oznameni(const QString& kanal, const QVariant& obsah);
     void zeptejse();
+    qint64 verzedat();
     void zkontroluj();
     void ztraceno();
     void pridej(const Zmeneneseznamy& zmeny);

@@ -2,17 +2,16 @@
 
 #include "app/Hlaseni.h"
 #include "app/Tdm.h"
-#include "app/dialogy/Tspojenidialog.h"
 #include "app/dialogy/historietabulka.h"
+#include "app/dialogy/kopieprocteni.h"
 #include "app/okno/okno.h"
 #include "store/historie.h"
 #include "store/otevirani.h"
 #include "store/uloziste.h"
 #include "users/tuzivatel.h"
-#include "util/chyba.h"
 #include "util/fce_import_so.h"
+#include "util/chyba.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,10 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A program that ends this soon after its start has handed the file to an instance already running, which
-// may still be reading the copy.
-constexpr qint64 predani = 2000;
 
 QPushButton* tlacitko(QWidget* rodic, const char* nazev, int zprava) {
     auto* b = new QPushButton(rodic);
@@ -129,18 +124,7 @@ void Tverzedialog::otevrit() {
     });
     if (!nalezena)
         throw Chyba(message(163));
-    const Kopie k = nova;
-    // The copy is for reading: its program cannot save over it, and nothing writes it back.
-    QFile::setPermissions(k.cesta, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
-    if (Tspojenidialog::jeudl(k.cesta)) {
-        Tspojenidialog::otevri(k.cesta, this);
-        return;
-    }
-    // The dialog may close while the program is waited for: nothing of it is used afterwards.
-    const Spusteni spusteni = spustacekej(k.cesta, {}, k.slozka);
-    // A copy handed to a program that still runs stays until the end of the run, with the private folder.
-    if (spusteni.proces && !spusteni.preruseno && spusteni.trvani >= predani)
-        smazkopii(k);
+    otevrijenprocteni(nova, this);
 }
 
 void Tverzedialog::ulozitjako() {

@@ -155,7 +155,24 @@ Qt::ItemFlags Teditovatelnymodel::flags(const QModelIndex& index) const {
     return f;
 }
 
+void Teditovatelnymodel::setDoplnek(Doplnek doplnek) {
+    m_doplnek = std::move(doplnek);
+}
+
+void Teditovatelnymodel::doplnekzmenen() {
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::DecorationRole, Qt::ToolTipRole, Qt::FontRole});
+}
+
 QVariant Teditovatelnymodel::data(const QModelIndex& index, int role) const {
+    if (m_doplnek && index.isValid() &&
+        (role == Qt::DecorationRole || role == Qt::ToolTipRole || role == Qt::FontRole)) {
+        const int sloupecid = m_pole.indexOf(QStringLiteral("id"));
+        if (sloupecid < 0)
+            return {};
+        return m_doplnek(celeradku(index.row(), sloupecid), poleSloupce(index.column()), role);
+    }
     if (index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole) && !m_zapsane.isEmpty()) {
         const auto it = m_zapsane.constFind(klic(index.row(), index.column()));
         if (it != m_zapsane.cend())

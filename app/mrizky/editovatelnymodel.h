@@ -6,6 +6,8 @@
 #include <QSqlQueryModel>
 #include <QStringList>
 
+#include <functional>
+
 class Connection1;
 
 // The rows of a list statement, some of whose fields the user may edit in the grid. A committed edit is
@@ -52,6 +54,13 @@ public:
 
     // The table the rows come from and the fields that may be edited; none by default.
     void nastavupravy(const QString& tabulka, const QStringList& pole);
+    // What a row shows beyond its values (a mark and a tool tip): asked with the row's id, the field of the
+    // column and the role, for the decoration, tool tip and font roles only; an invalid value shows
+    // nothing.
+    using Doplnek = std::function<QVariant(qint64 id, const QString& pole, int role)>;
+    void setDoplnek(Doplnek doplnek);
+    // The rows' marks changed: the grid paints them again.
+    void doplnekzmenen();
     // The connection the writes go over; set by whoever runs the statement.
     void setSpojeni(Connection1* spojeni) { m_spojeni = spojeni; }
 
@@ -76,6 +85,7 @@ private:
     QStringList m_pole;
     QList<bool> m_upravitelne;
     Connection1* m_spojeni = nullptr;
+    Doplnek m_doplnek;
     Radky m_radky;
     bool m_sbalene = false;
     int m_sloupcu = 0;

@@ -16,6 +16,7 @@ class QPushButton;
 class QShortcut;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class Chyba;
 class Connection1;
 class Seznam;
@@ -26,7 +27,9 @@ class Trozlozeni;
 class Tslozkypanel;
 class Tuzivatelepanel;
 class Uloziste;
+class Zmeny;
 struct Obnoveno;
+struct Zmeneneseznamy;
 struct Taktualizace;
 struct Tnovaverze;
 
@@ -75,6 +78,17 @@ public:
     void ulozuchovani();
     // Shows in the lists what a restore from the trash put back.
     void ukazobnovene(const Obnoveno& obnoveno);
+
+    // --- Other workstations ---
+    // Starts watching the registry for changes of its lists by other workstations; the lists they changed
+    // are read again once the window is idle (no command, box, long work or edit under way). Nothing where
+    // the registry cannot tell (SQL Server, a database not yet upgraded).
+    void sledujzmeny();
+    Zmeny* zmeny() const { return m_zmeny; }
+    // Whether changes of other workstations wait for the window to be idle.
+    bool cekajizmeny() const;
+    // The lists changed since the window last read them, waiting for the window to be idle.
+    void prijmizmeny(const Zmeneneseznamy& zmeny);
 
     // The connection files in the program folder.
     QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane) const;
@@ -172,6 +186,7 @@ public Q_SLOTS:
     void otevritsouboraExecute();
     void ulozitsouborjakoaExecute();
     void verzeaExecute();
+    void ukoncitupravuaExecute();
     void pridatsouboraExecute();
     void odstranitsouboraExecute();
     void odstranitsouboryaExecute();
@@ -242,6 +257,13 @@ private:
     bool m_historie = false;
 
     Tdlouhaprace* m_prace = nullptr;
+    Zmeny* m_zmeny = nullptr;
+    std::unique_ptr<Zmeneneseznamy> m_cekajicizmeny;
+    QTimer* m_odlozenezmeny = nullptr;
+    // Commands running now (a box or a local loop inside one lets other events through).
+    int m_vprovedeni = 0;
+    void provedzmeny();
+    bool zaneprazdneno() const;
     // What a long work moves, for its progress text.
     QString m_prubehnazev;
     // Commands inside a long work (running or ending), and a closing asked for meanwhile: the window

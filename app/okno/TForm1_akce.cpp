@@ -40,6 +40,11 @@ void TForm1::ulozitsouborjakoaExecute() {
 void TForm1::verzeaExecute() {
     m_slozky->verze();
 }
+void TForm1::ukoncitupravuaExecute() {
+    if (!spravcesmi())
+        return;
+    m_slozky->ukoncitupravu();
+}
 void TForm1::pridatsouboraExecute() {
     m_slozky->pridatsoubor();
 }

@@ -8,6 +8,9 @@
 #include "util/chyba.h"
 #include "util/zruseno.h"
 
+#include <QScopeGuard>
+#include <QTimer>
+
 #include <exception>
 
 // A connection the server has ended is opened again before the next command, and the lists read anew on
@@ -24,6 +27,12 @@ void TForm1::obnovspojeni() {
 // and ends only that command; nothing is thrown through the event loop.
 void TForm1::proved(const std::function<void()>& f) {
     QString text;
+    ++m_vprovedeni;
+    const auto konec = qScopeGuard([this] {
+        // What other workstations changed meanwhile is read once the command has ended.
+        if (--m_vprovedeni == 0 && m_cekajicizmeny)
+            QTimer::singleShot(0, this, &TForm1::provedzmeny);
+    });
     try {
         obnovspojeni();
         f();

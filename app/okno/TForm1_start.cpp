@@ -8,6 +8,7 @@
 #include "db/registr.h"
 #include "db/schema.h"
 #include "db/spojenisoubory.h"
+#include "db/zmeny.h"
 #include "util/ceskeklice.h"
 #include "util/chyba.h"
 #include "util/fce_import_so.h"
@@ -85,6 +86,7 @@ bool TForm1::FormCreate() {
         obnovrozlozenigridu();
         prejdinaposledni();
         m_uzivatele->srovnejsirky();
+        sledujzmeny();
     });
     prihlasbezokna();
     nastavakce();
@@ -117,6 +119,8 @@ void TForm1::FormClose() {
     if (!QFileInfo::exists(cesta(sdlsoubor)))
         zapissdl(m_connection->connectionString());
     ulozini();
+    if (m_zmeny)
+        m_zmeny->zastav();
     smazkopie();
     zapamatujrozlozeni();
 }

@@ -45,6 +45,7 @@ const Akce seznamakci[] = {
     {"ulozitsouborjakoa", u"uložit soubor jako", u"&uložit soubor jako", u"soubory", Qt::Key_F5,
      &TForm1::ulozitsouborjakoaExecute},
     {"verzea", u"verze", u"&verze", u"soubory", 0, &TForm1::verzeaExecute},
+    {"ukoncitupravua", u"ukončit úpravu", u"u&končit úpravu", u"soubory", 0, &TForm1::ukoncitupravuaExecute},
     {"pridatsoubora", u"přidat soubor", u"&přidat soubor", u"soubory", 0, &TForm1::pridatsouboraExecute},
     {"odstranitsoubora", u"odstranit soubor", u"&odstranit soubor", u"soubory", 0,
      &TForm1::odstranitsouboraExecute},
@@ -180,8 +181,8 @@ void TForm1::vytvormenu() {
     slozky->addActions({akce("pridatslozkua"), akce("odstranitslozkua"), akce("aktualizovatslozkya")});
     QMenu* soubory = nadpis(akce("souborya"), "souborymenu", ammb);
     soubory->addActions({akce("otevritsoubora"), akce("ulozitsouborjakoa"), akce("verzea"),
-                         akce("pridatsoubora"), akce("odstranitsoubora"), akce("odstranitsouborya"),
-                         akce("aktualizovatsouborya")});
+                         akce("ukoncitupravua"), akce("pridatsoubora"), akce("odstranitsoubora"),
+                         akce("odstranitsouborya"), akce("aktualizovatsouborya")});
     QMenu* nastroje = nadpis(akce("nastrojea"), "nastrojemenu", ammb);
     QMenu* databaze = nadpis(akce("databazea"), "databazemenu", nastroje);
     databaze->addActions(

@@ -60,6 +60,11 @@ void TForm1::nastavakce() {
     akce("verzea")->setVisible(m_historie);
     akce("verzea")->setEnabled(soubor && !prace && m_historie);
     pc1->setTabVisible(pc1->indexOf(m_kos), m_historie);
+    // An administrator ends a lease someone else's program left on the current file.
+    akce("ukoncitupravua")->setVisible(spravce && m_slozky->upravydostupne());
+    akce("ukoncitupravua")
+        ->setEnabled(soubor && spravce &&
+                     m_slozky->upravasouboru(m_slozky->idaktualnihosouboru()).has_value());
     m_kos->nastavprava(spravce, otevreno && !prace && m_historie);
     m_nastaveni->setUchovaniViditelne(m_historie);
     m_slozky->setPracebezi(prace);

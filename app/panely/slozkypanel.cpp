@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,6 +72,8 @@ QLineEdit* pridejfiltry(QTableView* grid, Tfiltr* filtr, const QString& predpona
 
 Tslozkypanel::Tslozkypanel(Tokno& okno, QWidget* parent) : QWidget(parent), m_okno(okno) {
     setObjectName("sasts");
+    m_tep = new QTimer(this);
+    connect(m_tep, &QTimer::timeout, this, &Tslozkypanel::tepupravy);
     vytvorgridy();
     vytvorpopup();
     pripojtahy();
@@ -131,6 +134,8 @@ void Tslozkypanel::vytvorgridy() {
 void Tslozkypanel::vytvorfiltry() {
     m_slozkyq->model()->nastavupravy("slozky", {"nazev", "popis"});
     m_souboryq->model()->nastavupravy("soubory", {"popis"});
+    m_souboryq->model()->setDoplnek(
+        [this](qint64 id, const QString& pole, int role) { return doplneksouboru(id, pole, role); });
     m_slozkyq->proxy()->setFiltrovanaPole({"nazev", "popis", "vytvoril"});
     m_souboryq->proxy()->setFiltrovanaPole({"nazevsouboru", "popis", "nahral", "upravil"});
     // An edit that cannot be written is reported like a failed command, once the editor has closed.
@@ -181,8 +186,8 @@ void Tslozkypanel::vytvorpopup() {
     souborypopup = popup("souborypopup", souborygrid);
     souborypopup->addAction(m_okno.akce("otevritsoubora"));
     souborypopup->addSeparator();
-    souborypopup->addActions(
-        akce({"pridatsoubora", "odstranitsoubora", "odstranitsouborya", "ulozitsouborjakoa", "verzea"}));
+    souborypopup->addActions(akce({"pridatsoubora", "odstranitsoubora", "odstranitsouborya",
+                                   "ulozitsouborjakoa", "verzea", "ukoncitupravua"}));
     souborypopup->addSeparator();
     souborypopup->addAction(m_okno.akce("aktualizovatsouborya"));
     vlastni(souborypopup, "vbrsloupc2", &Tslozkypanel::vbrsloupc2);

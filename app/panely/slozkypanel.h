@@ -2,9 +2,12 @@
 
 #include <QMap>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include "users/upravy.h"
 
 #include <functional>
 #include <optional>
@@ -26,6 +29,7 @@ class Tokno;
 class Trozlozeni;
 struct Kopie;
 struct Zmena;
+struct Zmeneneseznamy;
 
 // The tab "složky a soubory" (objectName "sasts"): the folder grid above the file grid of the current
 // folder, their filters and context menus, adding files by the dialog and by a drop, opening with
@@ -121,6 +125,28 @@ public:
     // The fields whose columns the column chooser offers for the grid.
     QStringList vybersloupcu(const QString& grid) const;
 
+    // --- Other workstations ---
+    // Reads again the lists another workstation changed, keeping the current rows, the selection, the
+    // view, the order and the filters; when the current file is gone the grid moves to its neighbour and
+    // the status bar says why. False, reading nothing, while a value is being edited in a grid: the caller
+    // tries again once the editor has closed.
+    bool obnovzmeny(const Zmeneneseznamy& zmeny);
+    // Decides whether the registry has edit leases and starts their heartbeat; then reads them.
+    void pripravupravy();
+    // Reads the live leases again and marks their files in the file grid.
+    void nactiupravy();
+    bool upravydostupne() const { return m_upravydostupne; }
+    // The live lease on a file, as last read.
+    std::optional<Uprava> upravasouboru(qint64 id) const;
+    // The files this run holds a lease on.
+    QList<qint64> mojeupravy() const { return m_moje.values(); }
+    // An administrator ends the lease on the current file, whoever holds it, after a question.
+    void ukoncitupravu();
+    // Ends every lease of this run (at exit).
+    void uvolnivsechnyupravy();
+    // The tool tip of a lease: "upravuje Jana (PC-12) od 10:32".
+    static QString popisupravy(const Uprava& uprava);
+
 Q_SIGNALS:
     // The current folder or file changed, or a list was re-read.
     void zmenaradku();
@@ -155,6 +181,17 @@ private:
     void dokoncikopii(int klic);
     bool zapiskopii(int klic);
     void ukazeditaci(int klic);
+    // A copy leaves the panel (and the editing bar): this run's lease on its file ends with its last copy.
+    void odeberkopii(int klic);
+
+    // How a file is opened, after its lease: written back under this run's lease, written back without
+    // one (the user chose to open it anyway, or the registry has none), as a read-only copy, or not at all.
+    enum class Otevreni { upravy, bezupravy, jenprocteni, zadne };
+    Otevreni vezmiupravu(qint64 id, const QString& nazev);
+    void uvolniupravu(qint64 id);
+    void tepupravy();
+    Upravy upravy();
+    QVariant doplneksouboru(qint64 id, const QString& pole, int role) const;
 
     Tokno& m_okno;
     Seznam* m_slozkyq = nullptr;
@@ -179,4 +216,10 @@ private:
     qint64 m_poslednipridany = 0;
     QPoint m_tahod;
     bool m_tahdetekce = false;
+    // The leases: every live one by file, those of this run, and the heartbeat.
+    QHash<qint64, Uprava> m_upravy;
+    QSet<qint64> m_moje;
+    QString m_relace = Upravy::novarelace();
+    QTimer* m_tep = nullptr;
+    bool m_upravydostupne = false;
 };

@@ -5,6 +5,7 @@
 #include "app/Tdm.h"
 #include "app/dialogy/Tspojenidialog.h"
 #include "app/dialogy/editacebar.h"
+#include "app/dialogy/kopieprocteni.h"
 #include "app/mrizky/seznam.h"
 #include "app/okno/okno.h"
 #include "store/otevirani.h"
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -45,12 +47,25 @@ void Tslozkypanel::otevritsoubor() {
     if (id == 0)
         return;
 
+    const Otevreni jak = vezmiupravu(id, nazev);
+    if (jak == Otevreni::zadne)
+        return;
     m_okno.setStatus(message(50) + " " + message(35));
     Kopie k;
-    if (!kopiesouboru(id, nazev, k))
-        throw Chyba(message(109));
-    const int klic = kopie()->pridej(k);
+    {
+        // A lease taken for a copy that never came is ended at once.
+        auto bezkopie = qScopeGuard([this, id] { uvolniupravu(id); });
+        if (!kopiesouboru(id, nazev, k))
+            throw Chyba(message(109));
+        if (jak != Otevreni::jenprocteni)
+            bezkopie.dismiss();
+    }
     m_okno.setStatus({});
+    if (jak == Otevreni::jenprocteni) {
+        otevrijenprocteni(k, window()->isVisible() ? window() : nullptr);
+        return;
+    }
+    const int klic = kopie()->pridej(k);
 
     // Other commands run while the program is waited for; the window may even close meanwhile.
     QPointer<Tslozkypanel> panel(this);
@@ -64,7 +79,7 @@ void Tslozkypanel::otevritsoubor() {
             spusteni = spustacekej(k.cesta, {}, k.slozka);
     } catch (...) {
         if (panel)
-            m_kopie->odeber(klic);
+            odeberkopii(klic);
         throw;
     }
     if (!panel || spusteni.preruseno || !m_kopie->zaznam(klic))
@@ -111,9 +126,7 @@ void Tslozkypanel::dokoncikopii(int klic) {
             return;
         }
     }
-    m_kopie->odeber(klic);
-    if (editacebar)
-        editacebar->odeber(klic);
+    odeberkopii(klic);
     Zmena zmena;
     zmena.idslozky = k.idslozky;
     zmena.soubory.append(k.id);
@@ -206,9 +219,7 @@ void Tslozkypanel::editacezahodit(int klic) {
         dokoncikopii(klic);
         return;
     }
-    m_kopie->odeber(klic);
-    if (editacebar)
-        editacebar->odeber(klic);
+    odeberkopii(klic);
 }
 
 void Tslozkypanel::smazkopie() {
@@ -234,11 +245,10 @@ void Tslozkypanel::smazkopie() {
                     continue;
                 }
             }
-            m_kopie->odeber(klic);
-            if (editacebar)
-                editacebar->odeber(klic);
+            odeberkopii(klic);
         }
         m_kopie->smaztahy();
     }
+    uvolnivsechnyupravy();
     uvolnitempadresar();
 }
