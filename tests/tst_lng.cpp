@@ -278,7 +278,7 @@ private Q_SLOTS:
         QTest::newRow("empty translation: design")
             << "anglictina.lng" << 9 << "Databáze neexistuje a nepodařilo se ji vytvořit automaticky.";
         QTest::newRow("55 stays empty") << "anglictina.lng" << 55 << "";
-        QTest::newRow("199 past the end") << "anglictina.lng" << 199 << "";
+        QTest::newRow("201 past the end") << "anglictina.lng" << 201 << "";
         QTest::newRow("negative") << "anglictina.lng" << -1 << "";
         QTest::newRow("UTF-16 umlaut") << "nemcina_utf16.lng" << 15 << "Kein Ordner ausgewählt.";
         QTest::newRow("UTF-16 symbol") << "nemcina_utf16.lng" << 2 << "Warnung ⚠";

@@ -24,13 +24,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -430,6 +433,30 @@ private Q_SLOTS:
         QVERIFY(!jejich.drzitel(id).has_value());
         QVERIFY(o.texty.contains(QStringLiteral("Úprava souboru \"a.txt\" byla ukončena.")));
         QTRY_VERIFY(!znacka(o, QStringLiteral("a.txt"), Qt::ToolTipRole).isValid());
+        o.zavri();
+    }
+
+    // The lease time in the settings tab: shown as the registry holds it, saved by an administrator for every
+    // workstation.
+    void nastaveni_data() { stroje_data(); }
+    void nastaveni() {
+        QFETCH(QString, stroj);
+        Start s;
+        QVERIFY(priprav(s, stroj, QStringLiteral("nastaveni"), {"a.txt"}));
+        Okno& o = *s.o;
+        Pracoviste jine(o.connectionString());
+        Upravy jejich(jine.c, QStringLiteral("Jana"), QStringLiteral("PC-12"));
+        jejich.setMinuty(7);
+        o.najdi<QTabWidget>(QStringLiteral("pc1"))
+            ->setCurrentWidget(o.najdi<QWidget>(QStringLiteral("nastavenits")));
+        auto* pole = o.najdi<QSpinBox>(QStringLiteral("upravyminsb"));
+        QVERIFY(pole);
+        QCOMPARE(pole->value(), 7);
+        pole->setValue(3);
+        o.najdi<QAbstractButton>(QStringLiteral("ulozitupravyb"))->click();
+        QCOMPARE(jejich.minuty(), 3);
+        QVERIFY(o.texty.contains(QStringLiteral("Nastavení úprav bylo uloženo.")));
+        QCOMPARE(o.najdi<QGroupBox>(QStringLiteral("upravygb"))->title(), QStringLiteral("Úpravy souborů"));
         o.zavri();
     }
 

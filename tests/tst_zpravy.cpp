@@ -142,7 +142,7 @@ private Q_SLOTS:
         QTest::newRow("147") << 147
                              << "Název souboru aktualizace „%1“ označuje vlastní data programu, která "
                                 "aktualizace nikdy nenahrazuje";
-        QTest::newRow("199 past the end") << 199 << "";
+        QTest::newRow("201 past the end") << 201 << "";
         QTest::newRow("far past the end") << 100000 << "";
         QTest::newRow("negative") << -1 << "";
     }
@@ -171,7 +171,7 @@ private Q_SLOTS:
     // The shape of the whole table: the system's 56 entries (the last of them empty) and the program's own
     // after them; only entry 55 empty, single lines without escape codes or stray white space at either end.
     void tvarTabulky() {
-        QCOMPARE(Tdm::pocetZprav, 199);
+        QCOMPARE(Tdm::pocetZprav, 201);
         for (int n = 0; n < Tdm::pocetZprav; ++n) {
             const QString text = Tdm::designText(n);
             QCOMPARE(text.isEmpty(), n == 55);
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void prazdneHlaseni_data() {
         QTest::addColumn<int>("n");
         QTest::newRow("55") << 55;
-        QTest::newRow("199") << 199;
+        QTest::newRow("201") << 201;
     }
     void prazdneHlaseni() {
         QFETCH(int, n);

@@ -7,7 +7,7 @@
 // The program's message table: every text of the program's own logic that a user sees, by its number.
 // The design (Czech) texts live in the core, so that the core words its errors from the same table; the
 // data module of the window registers the language in force, and without it the design texts stand.
-inline constexpr int velikosttabulkyzprav = 199;
+inline constexpr int velikosttabulkyzprav = 201;
 
 // The design text of entry n; empty past the end.
 QString designzprava(int n);

@@ -90,6 +90,10 @@ public:
     // The lists changed since the window last read them, waiting for the window to be idle.
     void prijmizmeny(const Zmeneneseznamy& zmeny);
 
+    // The registry's lease time in the settings tab, read from and written to the registry.
+    void nactinastaveniuprav();
+    void ulozupravy();
+
     // The connection files in the program folder.
     QString getconnectionstringfromudl(const QString& udlfile, bool sifrovane) const;
     bool vytvorsdlsoubor();

@@ -5,11 +5,14 @@
 #include "app/Tdm.h"
 #include "app/mrizky/seznam.h"
 #include "app/panely/kospanel.h"
+#include "app/panely/nastavenipanel.h"
 #include "app/panely/slozkypanel.h"
 #include "app/panely/uzivatelepanel.h"
 #include "db/Connection1.h"
 #include "db/zmeny.h"
 #include "store/dlouhaprace.h"
+#include "users/tuzivatel.h"
+#include "users/upravy.h"
 #include "util/chyba.h"
 
 #include <QApplication>
@@ -87,4 +90,19 @@ void TForm1::provedzmeny() {
         setStatus(e.zprava());
     }
     nastavakce();
+}
+
+void TForm1::nactinastaveniuprav() {
+    m_nastaveni->setMinutyuprav(Upravy(*m_connection, aktualniuzivatel().jmeno).minuty());
+}
+
+void TForm1::ulozupravy() {
+    // The settings tab is hidden from other users; the command itself refuses them as well.
+    if (!spravcesmi() || !m_slozky->upravydostupne())
+        return;
+    Upravy(*m_connection, aktualniuzivatel().jmeno).setMinuty(m_nastaveni->minutyuprav());
+    // The heartbeat follows the new time.
+    m_slozky->pripravupravy();
+    nactinastaveniuprav();
+    setStatus(message(200));
 }

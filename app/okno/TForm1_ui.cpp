@@ -146,6 +146,8 @@ void TForm1::vytvorokno() {
     connect(m_nastaveni, &Tnastavenipanel::uchbUvolneno, this, [this] { proved([this] { uchbMouseUp(); }); });
     // The trash and the retention settings are read when their tab is shown.
     connect(pc1, &QTabWidget::currentChanged, this, [this] {
+        if (m_connection->isOpen() && pc1->currentWidget() == m_nastaveni && m_slozky->upravydostupne())
+            proved([this] { nactinastaveniuprav(); });
         if (!m_connection->isOpen() || !m_historie)
             return;
         if (pc1->currentWidget() == m_kos)
@@ -157,6 +159,7 @@ void TForm1::vytvorokno() {
             [this](const Obnoveno& o) { proved([this, o] { ukazobnovene(o); }); });
     connect(m_nastaveni, &Tnastavenipanel::ulozituchovani, this,
             [this] { proved([this] { ulozuchovani(); }); });
+    connect(m_nastaveni, &Tnastavenipanel::ulozitupravy, this, [this] { proved([this] { ulozupravy(); }); });
 }
 
 void TForm1::vytvormenu() {

@@ -67,6 +67,7 @@ void TForm1::nastavakce() {
                      m_slozky->upravasouboru(m_slozky->idaktualnihosouboru()).has_value());
     m_kos->nastavprava(spravce, otevreno && !prace && m_historie);
     m_nastaveni->setUchovaniViditelne(m_historie);
+    m_nastaveni->setUpravyViditelne(m_slozky->upravydostupne());
     m_slozky->setPracebezi(prace);
     m_uzivatele->setPracebezi(prace);
     if (auto* odstranit = findChild<QAction*>(QStringLiteral("odstranituivatele1")))

@@ -77,6 +77,38 @@ Tnastavenipanel::Tnastavenipanel(QWidget* parent) : QWidget(parent) {
     mrizka->addWidget(ulozit, mrizka->rowCount(), 1);
     connect(ulozit, &QPushButton::clicked, this, &Tnastavenipanel::ulozituchovani);
     setUchovani(Uchovani{});
+
+    upravygb = new QGroupBox(this);
+    upravygb->setObjectName("upravygb");
+    Tdm::nastavZpravu(upravygb, "title", 199);
+    upravygb->setGeometry(243, 210, 469, 84);
+    auto* upravy = new QGridLayout(upravygb);
+    auto* popisek = new QLabel(upravygb);
+    popisek->setObjectName("upravyminl");
+    Tdm::nastavZpravu(popisek, "text", 196);
+    upravyminsb = new QSpinBox(upravygb);
+    upravyminsb->setObjectName("upravyminsb");
+    upravyminsb->setRange(1, 1440);
+    auto* ulozitupravyb = new QPushButton(upravygb);
+    ulozitupravyb->setObjectName("ulozitupravyb");
+    Tdm::nastavZpravu(ulozitupravyb, "text", 183);
+    upravy->addWidget(popisek, 0, 0);
+    upravy->addWidget(upravyminsb, 0, 1);
+    upravy->addWidget(ulozitupravyb, 1, 1);
+    connect(ulozitupravyb, &QPushButton::clicked, this, &Tnastavenipanel::ulozitupravy);
+    setMinutyuprav(5);
+}
+
+int Tnastavenipanel::minutyuprav() const {
+    return upravyminsb->value();
+}
+
+void Tnastavenipanel::setMinutyuprav(int minuty) {
+    upravyminsb->setValue(minuty);
+}
+
+void Tnastavenipanel::setUpravyViditelne(bool viditelne) {
+    upravygb->setVisible(viditelne);
 }
 
 Uchovani Tnastavenipanel::uchovani() const {
