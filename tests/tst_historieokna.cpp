@@ -13,6 +13,7 @@
 #include "store/otevirani.h"
 #include "store/uloziste.h"
 #include "support/modalniodpoved.h"
+#include "support/obsluha.h"
 #include "support/okno.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
@@ -45,7 +46,7 @@ namespace {
 QTemporaryDir* prostredi = nullptr;
 
 QString handlerslozka() {
-    return QDir(prostredi->path()).filePath(QStringLiteral("handler"));
+    return slozkaobsluhy(prostredi->path());
 }
 
 const QString sqlite = QStringLiteral("SQLite");
@@ -636,20 +637,8 @@ private Q_SLOTS:
 int main(int argc, char** argv) {
     QTemporaryDir slozka;
     prostredi = &slozka;
-    const QDir xdg(slozka.path());
-    const QString zdroj = QStringLiteral(QVL_TEST_DATA "/handler/");
-    QString zaznam = QString::fromUtf8(precti(zdroj + "qvltest-handler.desktop.in"));
-    zaznam.replace(QStringLiteral("@SKRIPT@"), zdroj + "qvltest-handler.sh");
-    if (!xdg.mkpath(QStringLiteral("handler")) ||
-        !zapis(xdg.filePath(QStringLiteral("data/applications/qvltest-handler.desktop")), zaznam.toUtf8()) ||
-        !xdg.mkpath(QStringLiteral("config")) ||
-        !QFile::copy(zdroj + "mimeapps.list", xdg.filePath(QStringLiteral("config/mimeapps.list"))))
+    if (!pripravobsluhu(slozka.path()))
         return 2;
-    qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("QVL_TEST_HANDLER", handlerslozka().toUtf8());
-    qputenv("GIO_USE_VFS", "local");
-
     QApplication app(argc, argv);
     TestHistorieOkna test;
     QTEST_SET_MAIN_SOURCE_PATH

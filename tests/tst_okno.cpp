@@ -224,9 +224,10 @@ private Q_SLOTS:
         QVERIFY(akce(form, "slozkya")->menu());
         QCOMPARE(nazvy(akce(form, "slozkya")->menu()->actions()),
                  QStringList({"pridatslozkua", "odstranitslozkua", "aktualizovatslozkya"}));
-        QCOMPARE(nazvy(akce(form, "souborya")->menu()->actions()),
-                 QStringList({"otevritsoubora", "ulozitsouborjakoa", "verzea", "pridatsoubora",
-                              "odstranitsoubora", "odstranitsouborya", "aktualizovatsouborya"}));
+        QCOMPARE(
+            nazvy(akce(form, "souborya")->menu()->actions()),
+            QStringList({"otevritsoubora", "ulozitsouborjakoa", "verzea", "ukoncitupravua", "pridatsoubora",
+                         "odstranitsoubora", "odstranitsouborya", "aktualizovatsouborya"}));
         QCOMPARE(nazvy(akce(form, "nastrojea")->menu()->actions()), QStringList({"databazea"}));
         QCOMPARE(nazvy(akce(form, "databazea")->menu()->actions()),
                  QStringList({"odatabazia", "osqlserverua", "pripojenia", "novadba", "shrinkdba"}));
@@ -249,6 +250,7 @@ private Q_SLOTS:
                                                      u"odstranit všechny soubory"_qs,
                                                      u"uložit soubor jako"_qs,
                                                      u"verze"_qs,
+                                                     u"ukončit úpravu"_qs,
                                                      "-",
                                                      u"aktualizovat soubory"_qs,
                                                      u"výběr sloupců"_qs};

@@ -9,6 +9,7 @@
 #include "store/uloziste.h"
 #include "support/bezejmena.h"
 #include "support/modalniodpoved.h"
+#include "support/obsluha.h"
 #include "support/okno.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
@@ -41,7 +42,7 @@ namespace {
 QTemporaryDir* prostredi = nullptr;
 
 QString handlerslozka() {
-    return QDir(prostredi->path()).filePath("handler");
+    return slozkaobsluhy(prostredi->path());
 }
 
 void instrukce(const QString& co) {
@@ -835,21 +836,8 @@ int main(int argc, char* argv[]) {
     // GIO reads the desktop entries and default applications once, from where the environment says.
     QTemporaryDir slozka;
     prostredi = &slozka;
-    const QDir xdg(slozka.path());
-    xdg.mkpath("data/applications");
-    xdg.mkpath("config");
-    xdg.mkpath("handler");
-    const QString zdroj = QStringLiteral(QVL_TEST_DATA "/handler/");
-    QString zaznam = QString::fromUtf8(precti(zdroj + "qvltest-handler.desktop.in"));
-    zaznam.replace("@SKRIPT@", zdroj + "qvltest-handler.sh");
-    if (!zapis(xdg.filePath("data/applications/qvltest-handler.desktop"), zaznam.toUtf8()) ||
-        !QFile::copy(zdroj + "mimeapps.list", xdg.filePath("config/mimeapps.list")))
+    if (!pripravobsluhu(slozka.path()))
         return 2;
-    qputenv("XDG_DATA_HOME", xdg.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", xdg.filePath("config").toUtf8());
-    qputenv("QVL_TEST_HANDLER", handlerslozka().toUtf8());
-    qputenv("GIO_USE_VFS", "local");
-
     QApplication app(argc, argv);
     TestOtevirani test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -383,7 +383,8 @@ void TestSchema::nedokoncenaSqlite_data() {
     QTest::newRow("300 KiB") << qint64(300 * 1024) << "tables";
     // The upgrade steps that a new database takes at once write more than the seed's tables alone did.
     QTest::newRow("700 KiB") << qint64(700 * 1024) << "tables";
-    QTest::newRow("2 MiB") << qint64(2 * 1024 * 1024) << "created";
+    QTest::newRow("2 MiB") << qint64(2 * 1024 * 1024) << "tables";
+    QTest::newRow("3 MiB") << qint64(3 * 1024 * 1024) << "created";
     QTest::newRow("8 MiB") << qint64(8 * 1024 * 1024) << "created";
 }
 void TestSchema::nedokoncenaSqlite() {

@@ -9,8 +9,8 @@
 #include "store/otevirani.h"
 #include "store/uloziste.h"
 #include "users/tuzivatel.h"
-#include "util/fce_import_so.h"
 #include "util/chyba.h"
+#include "util/fce_import_so.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
