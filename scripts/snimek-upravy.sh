@@ -55,7 +55,11 @@ for jazyk in cs en; do
     sleep 1.5
     eval "$(xdotool getwindowgeometry --shell "$hlavni")"
     # The first row of the file grid, under its filter bar: the pointer rests there for the tool tip.
-    xdotool mousemove $((X + ${RADEK_X:-60})) $((Y + ${RADEK_Y:-215}))
+    # A tool tip shows over the active window only; the pointer comes in from beside the row.
+    xdotool windowfocus --sync "$hlavni"
+    xdotool mousemove $((X + ${RADEK_X:-60} + 40)) $((Y + ${RADEK_Y:-300} + 40))
+    sleep 0.3
+    xdotool mousemove $((X + ${RADEK_X:-60})) $((Y + ${RADEK_Y:-300}))
     sleep 2.5
     import -window root "$cil/upravy-$jazyk.png"
     xdotool windowfocus --sync "$hlavni" key F4
