@@ -208,6 +208,29 @@ private Q_SLOTS:
         o.zavri();
     }
 
+    // Another program, qvlctl in a process of its own, stores files into the folder the user is in: they
+    // appear, and the user's file stays current.
+    void jinyprogram_data() { stroje_data(); }
+    void jinyprogram() {
+        QFETCH(QString, stroj);
+        Start s;
+        QVERIFY(priprav(s, stroj, QStringLiteral("program"), {"a.txt", "b.txt"}));
+        Okno& o = *s.o;
+        QVERIFY(klikninasoubor(o, QStringLiteral("b.txt")));
+        QTemporaryDir zdroj;
+        QVERIFY(zapis(zdroj.filePath(QStringLiteral("c.txt")), "c") &&
+                zapis(zdroj.filePath(QStringLiteral("d.txt")), "d"));
+        QProcess qvlctl;
+        qvlctl.start(QStringLiteral(QVLCTL_PROGRAM),
+                     {QStringLiteral("--folder"), o.slozka(), QStringLiteral("import"), zdroj.path(),
+                      QStringLiteral("--into"), QStringLiteral("spolecna")});
+        QVERIFY(qvlctl.waitForFinished(60000));
+        QCOMPARE(qvlctl.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(radky(o), QStringList({"a.txt", "b.txt", "c.txt", "d.txt"}), 5000);
+        QCOMPARE(aktualni(o), QStringLiteral("b.txt"));
+        o.zavri();
+    }
+
     // A description being typed is neither replaced nor closed by a change elsewhere; the list follows
     // once the user has finished it.
     void rozepsanypopis_data() { stroje_data(); }
