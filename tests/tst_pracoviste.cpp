@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -419,6 +420,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!znacka(o, QStringLiteral("a.txt"), Qt::ToolTipRole).isValid(), 5000);
         o.zavri();
         QCOMPARE(Hlaseni::zaznamy().size(), 1);
+    }
+
+    // A lease that cannot be taken never keeps the file from opening: the status bar says why.
+    void bezupravy_data() { stroje_data(); }
+    void bezupravy() {
+        QFETCH(QString, stroj);
+        Start s;
+        QVERIFY(priprav(s, stroj, QStringLiteral("bezupravy"), {"a.txt"}));
+        Okno& o = *s.o;
+        Pracoviste jine(o.connectionString());
+        QSqlQuery q(jine.c.db());
+        QVERIFY(q.exec(QStringLiteral("drop table upravy")));
+        instrukce(QStringLiteral("predat"));
+        QVERIFY(klikninasoubor(o, QStringLiteral("a.txt")));
+        QVERIFY2(o.klikni(QStringLiteral("otevritsoubora")), qPrintable(o.chyba()));
+        QTRY_COMPARE(o.okno()->findChildren<QAbstractButton*>(QStringLiteral("editacehotovob")).size(), 1);
+        QVERIFY(Hlaseni::zaznamy().isEmpty());
+        QVERIFY(std::any_of(o.texty.cbegin(), o.texty.cend(),
+                            [](const QString& t) { return t.contains(QStringLiteral("upravy")); }));
+        o.zavri();
     }
 
     // An administrator ends someone's lease from the window, after a question; a normal user has no such

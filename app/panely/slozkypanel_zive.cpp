@@ -169,7 +169,14 @@ std::optional<Uprava> Tslozkypanel::upravasouboru(qint64 id) const {
 Tslozkypanel::Otevreni Tslozkypanel::vezmiupravu(qint64 id, const QString& nazev) {
     if (!m_upravydostupne)
         return Otevreni::bezupravy;
-    const std::optional<Uprava> drzitel = upravy().vezmi(id);
+    std::optional<Uprava> drzitel;
+    try {
+        drzitel = upravy().vezmi(id);
+    } catch (const Chyba& e) {
+        // A lease is a courtesy to the others: a file opens without one when it cannot be taken.
+        m_okno.setStatus(e.zprava());
+        return Otevreni::bezupravy;
+    }
     if (!drzitel) {
         m_moje.insert(id);
         nactiupravy();
