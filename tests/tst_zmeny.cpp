@@ -57,6 +57,8 @@ private Q_SLOTS:
     void initTestCase() { qRegisterMetaType<Zmeneneseznamy>(); }
 
     void cleanup() {
+        m_spy.reset();
+        m_z.reset();
         m_b.reset();
         if (!m_pgdatabaze.isEmpty()) {
             testfixture::pgDropDatabase(m_pgdatabaze);
@@ -93,16 +95,11 @@ private Q_SLOTS:
         QFETCH(QString, ocekavane);
         if (!priprav(stroj))
             return;
-        Zmeny z;
-        z.setIntervaly(50, 200);
-        QVERIFY(z.sleduj(m_retezec));
-        QSignalSpy spy(&z, &Zmeny::zmeneno);
+        QVERIFY(sleduj());
         QTest::qWait(200);
         QSqlQuery q(m_b->db());
         QVERIFY2(q.exec(prikaz), qPrintable(prikaz));
-        QTRY_VERIFY_WITH_TIMEOUT(spy.size() > 0, 5000);
-        QTest::qWait(300);
-        QCOMPARE(popis(vsechny(spy)), ocekavane);
+        QCOMPARE(reklo(), ocekavane);
     }
 
     // A change right after the watching starts, before its first question, is told too.
@@ -111,14 +108,10 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (!priprav(stroj))
             return;
-        Zmeny z;
-        z.setIntervaly(50, 200);
-        QVERIFY(z.sleduj(m_retezec));
-        QSignalSpy spy(&z, &Zmeny::zmeneno);
+        QVERIFY(sleduj());
         QSqlQuery q(m_b->db());
         QVERIFY(q.exec("insert into soubory(idslozky,nazevsouboru) values(2,'hned.txt')"));
-        QTRY_VERIFY_WITH_TIMEOUT(spy.size() > 0, 5000);
-        QCOMPARE(popis(vsechny(spy)), QStringLiteral("soubory 2"));
+        QCOMPARE(reklo(), QStringLiteral("soubory 2"));
     }
 
     // A lease taken and taken over is told; a heartbeat tells nobody: renewing a lease changes no list.
@@ -131,19 +124,21 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (!priprav(stroj))
             return;
+        QVERIFY(sleduj());
         QSqlQuery q(m_b->db());
         QVERIFY(q.exec(
             "insert into upravy(idsouboru,uzivatel,pocitac,relace,od,obnoveno) values(1,'J','P','r',1,1)"));
-        Zmeny z;
-        z.setIntervaly(50, 200);
-        QVERIFY(z.sleduj(m_retezec));
-        QSignalSpy spy(&z, &Zmeny::zmeneno);
-        QTest::qWait(200);
-        QVERIFY(q.exec("update upravy set obnoveno=2 where idsouboru=1"));
+        QCOMPARE(reklo(), QStringLiteral("upravy"));
+        // Another run takes it over by an upsert, as taking a dead lease does.
+        QVERIFY2(
+            q.exec("insert into upravy(idsouboru,uzivatel,pocitac,relace,od,obnoveno) values(1,'K','Q','s',"
+                   "2,2) on conflict(idsouboru) do update set uzivatel=excluded.uzivatel,"
+                   "relace=excluded.relace"),
+            qPrintable(q.lastError().text()));
+        QCOMPARE(reklo(), QStringLiteral("upravy"));
+        QVERIFY(q.exec("update upravy set obnoveno=3 where idsouboru=1"));
         QVERIFY(q.exec("insert into slozky(nazev) values('znacka')"));
-        QTRY_VERIFY_WITH_TIMEOUT(spy.size() > 0, 5000);
-        QTest::qWait(300);
-        QCOMPARE(popis(vsechny(spy)), QStringLiteral("slozky"));
+        QCOMPARE(reklo(), QStringLiteral("slozky"));
     }
 
     // Many changes close together come as few signals, together naming every list.
@@ -152,18 +147,14 @@ private Q_SLOTS:
         QFETCH(QString, stroj);
         if (!priprav(stroj))
             return;
-        Zmeny z;
-        z.setIntervaly(50, 200);
-        QVERIFY(z.sleduj(m_retezec));
-        QSignalSpy spy(&z, &Zmeny::zmeneno);
+        QVERIFY(sleduj());
         QTest::qWait(200);
         Uloziste u(*m_b);
         for (int i = 0; i < 20; ++i)
             u.pridejslozku(QStringLiteral("s%1").arg(i), QStringLiteral("Jana"));
-        QTRY_VERIFY_WITH_TIMEOUT(spy.size() > 0, 5000);
-        QTest::qWait(300);
-        QVERIFY2(spy.size() < 10, qPrintable(QString::number(spy.size())));
-        QCOMPARE(popis(vsechny(spy)), QStringLiteral("slozky"));
+        int signalu = 0;
+        QCOMPARE(reklo(&signalu), QStringLiteral("slozky"));
+        QVERIFY2(signalu < 10, qPrintable(QString::number(signalu)));
     }
 
     // A database made before the lists had their triggers has nothing to watch.
@@ -184,28 +175,44 @@ private Q_SLOTS:
     void ztracene() {
         if (!priprav(postgresql))
             return;
-        Zmeny z;
-        z.setIntervaly(50, 200);
-        QVERIFY(z.sleduj(m_retezec));
-        QSignalSpy spy(&z, &Zmeny::zmeneno);
-        QSignalSpy stav(&z, &Zmeny::spojeni);
+        QVERIFY(sleduj());
+        QSignalSpy stav(m_z.get(), &Zmeny::spojeni);
         QSqlQuery q(m_b->db());
         QVERIFY(
             q.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname='%1' "
                                   "and pid<>pg_backend_pid()")
                        .arg(m_pgdatabaze)));
-        QTRY_VERIFY_WITH_TIMEOUT(!z.pripojeno(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(z.pripojeno(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_z->pripojeno(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_z->pripojeno(), 5000);
         QCOMPARE(stav.size(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(spy.size() > 0, 5000);
-        QVERIFY(vsechny(spy).vse);
-        spy.clear();
+        QCOMPARE(reklo(), QStringLiteral("vse"));
         QVERIFY(q.exec("insert into slozky(nazev) values('po')"));
-        QTRY_VERIFY_WITH_TIMEOUT(spy.size() > 0, 5000);
-        QCOMPARE(popis(vsechny(spy)), QStringLiteral("slozky"));
+        QCOMPARE(reklo(), QStringLiteral("slozky"));
     }
 
 private:
+    // Starts watching the registry, asking often, with a spy on what it says.
+    bool sleduj() {
+        m_z = std::make_unique<Zmeny>();
+        m_z->setIntervaly(50, 200);
+        if (!m_z->sleduj(m_retezec))
+            return false;
+        m_spy = std::make_unique<QSignalSpy>(m_z.get(), &Zmeny::zmeneno);
+        return true;
+    }
+    // What the watcher said from its first word on, once it has said something and changes close behind
+    // have had a moment to come too; "(nic)" when it said nothing within 5 s. The spy starts empty again.
+    QString reklo(int* signalu = nullptr) {
+        if (!QTest::qWaitFor([this] { return !m_spy->isEmpty(); }, 5000))
+            return QStringLiteral("(nic)");
+        QTest::qWait(300);
+        if (signalu)
+            *signalu = int(m_spy->size());
+        const QString r = popis(vsechny(*m_spy));
+        m_spy->clear();
+        return r;
+    }
+
     // A registry with the folders 1 and 2 and the file 1 in folder 1, and a second connection m_b on it.
     bool priprav(const QString& stroj) {
         const bool pg = stroj == postgresql;
@@ -235,6 +242,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_slozka;
     std::unique_ptr<Connection1> m_b;
+    std::unique_ptr<Zmeny> m_z;
+    std::unique_ptr<QSignalSpy> m_spy;
     QString m_retezec;
     QString m_pgdatabaze;
 };
