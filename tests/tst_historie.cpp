@@ -8,6 +8,7 @@
 #include "store/pridavani.h"
 #include "store/uloziste.h"
 #include "store/velikost.h"
+#include "support/dotazy.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
@@ -124,24 +125,11 @@ bool TestHistorie::pripoj() {
 }
 
 QVariant TestHistorie::hodnota(const QString& dotaz) {
-    QSqlQuery q(m_spojeni->db());
-    q.setForwardOnly(true);
-    if (!q.exec(dotaz) || !q.next()) {
-        qWarning() << dotaz << q.lastError().text();
-        return QStringLiteral("<chyba>");
-    }
-    const QVariant v = q.value(0);
-    q.finish();
-    return v;
+    return hodnotadotazu(m_spojeni->db(), dotaz);
 }
 
 bool TestHistorie::proved(const QString& prikaz) {
-    QSqlQuery q(m_spojeni->db());
-    if (!q.exec(prikaz)) {
-        qWarning() << prikaz << q.lastError().text();
-        return false;
-    }
-    return true;
+    return provedprikaz(m_spojeni->db(), prikaz);
 }
 
 QStringList TestHistorie::radky(const QString& dotaz, const QStringList& bez) {

@@ -3,6 +3,7 @@
 #include "db/obsah.h"
 #include "db/registr.h"
 #include "db/schema.h"
+#include "support/dotazy.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
 
@@ -229,15 +230,7 @@ QString TestKroky::retezec(const QString& nazev) const {
 }
 
 std::unique_ptr<Connection1> TestKroky::pripoj() {
-    auto c = std::make_unique<Connection1>();
-    try {
-        c->open(retezec());
-        c->sessionSetup();
-    } catch (const Chyba& e) {
-        qWarning() << e.zprava();
-        return nullptr;
-    }
-    return c;
+    return otevrispojeni(retezec());
 }
 
 bool TestKroky::novadatabaze(Connection1& c) {

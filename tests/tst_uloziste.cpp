@@ -7,6 +7,7 @@
 #include "store/historie.h"
 #include "store/uloziste.h"
 #include "store/velikost.h"
+#include "support/dotazy.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
 #include "util/chyba.h"
@@ -86,22 +87,11 @@ bool TestUloziste::pripoj(const QString& stroj) {
 }
 
 QVariant TestUloziste::hodnota(const QString& prikaz) {
-    QSqlQuery q(m_spojeni->db());
-    q.setForwardOnly(true);
-    if (!q.exec(prikaz) || !q.next()) {
-        qWarning() << prikaz << q.lastError().text();
-        return QStringLiteral("<chyba>");
-    }
-    return q.value(0);
+    return hodnotadotazu(m_spojeni->db(), prikaz);
 }
 
 bool TestUloziste::proved(const QString& prikaz) {
-    QSqlQuery q(m_spojeni->db());
-    if (!q.exec(prikaz)) {
-        qWarning() << prikaz << q.lastError().text();
-        return false;
-    }
-    return true;
+    return provedprikaz(m_spojeni->db(), prikaz);
 }
 
 qint64 TestUloziste::slozka(const QString& nazev) {

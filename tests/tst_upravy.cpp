@@ -6,6 +6,7 @@
 #include "db/kroky.h"
 #include "db/schema.h"
 #include "store/uloziste.h"
+#include "support/dotazy.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
 #include "users/upravy.h"
@@ -123,15 +124,7 @@ QString TestUpravy::retezec() const {
 }
 
 std::unique_ptr<Connection1> TestUpravy::dalsispojeni() {
-    auto c = std::make_unique<Connection1>();
-    try {
-        c->open(retezec());
-        c->sessionSetup();
-    } catch (const Chyba& e) {
-        qWarning() << e.zprava();
-        return nullptr;
-    }
-    return c;
+    return otevrispojeni(retezec());
 }
 
 qint64 TestUpravy::slozka(const QString& nazev) {
@@ -158,24 +151,11 @@ qint64 TestUpravy::soubor(qint64 idslozky, const QString& nazev) {
 }
 
 QVariant TestUpravy::hodnota(const QString& dotaz) {
-    QSqlQuery q(m_spojeni->db());
-    q.setForwardOnly(true);
-    if (!q.exec(dotaz) || !q.next()) {
-        qWarning() << dotaz << q.lastError().text();
-        return QStringLiteral("<chyba>");
-    }
-    const QVariant v = q.value(0);
-    q.finish();
-    return v;
+    return hodnotadotazu(m_spojeni->db(), dotaz);
 }
 
 bool TestUpravy::proved(const QString& prikaz) {
-    QSqlQuery q(m_spojeni->db());
-    if (!q.exec(prikaz)) {
-        qWarning() << prikaz << q.lastError().text();
-        return false;
-    }
-    return true;
+    return provedprikaz(m_spojeni->db(), prikaz);
 }
 
 QStringList TestUpravy::tabulka() {

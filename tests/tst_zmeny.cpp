@@ -5,6 +5,7 @@
 #include "db/schema.h"
 #include "db/zmeny.h"
 #include "store/uloziste.h"
+#include "support/dotazy.h"
 #include "support/soubory.h"
 #include "support/testfixture.h"
 
@@ -231,9 +232,9 @@ private:
             m_pgdatabaze = nazev;
         m_retezec = pg ? testfixture::pgConnectionString(nazev)
                        : testfixture::sqliteConnectionString(m_slozka->path(), nazev);
-        m_b = std::make_unique<Connection1>();
-        m_b->open(m_retezec);
-        m_b->sessionSetup();
+        m_b = otevrispojeni(m_retezec);
+        if (!m_b)
+            return false;
         QSqlQuery q(m_b->db());
         return q.exec("insert into slozky(nazev) values('a')") &&
                q.exec("insert into slozky(nazev) values('b')") &&

@@ -4,7 +4,6 @@
 #include "app/panely/slozkypanel.h"
 #include "app/panely/uzivatelepanel.h"
 #include "db/Connection1.h"
-#include "db/zmeny.h"
 #include "store/dlouhaprace.h"
 #include "store/uloziste.h"
 #include "update/novaverze.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/okno/okno.h"
+#include "db/zmeny.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -27,9 +28,7 @@ class Trozlozeni;
 class Tslozkypanel;
 class Tuzivatelepanel;
 class Uloziste;
-class Zmeny;
 struct Obnoveno;
-struct Zmeneneseznamy;
 struct Taktualizace;
 struct Tnovaverze;
 
@@ -86,7 +85,7 @@ public:
     void sledujzmeny();
     Zmeny* zmeny() const { return m_zmeny; }
     // Whether changes of other workstations wait for the window to be idle.
-    bool cekajizmeny() const;
+    bool cekajizmeny() const { return !m_cekajicizmeny.prazdne(); }
     // The lists changed since the window last read them, waiting for the window to be idle.
     void prijmizmeny(const Zmeneneseznamy& zmeny);
 
@@ -262,7 +261,7 @@ private:
 
     Tdlouhaprace* m_prace = nullptr;
     Zmeny* m_zmeny = nullptr;
-    std::unique_ptr<Zmeneneseznamy> m_cekajicizmeny;
+    Zmeneneseznamy m_cekajicizmeny;
     QTimer* m_odlozenezmeny = nullptr;
     // Commands running now (a box or a local loop inside one lets other events through).
     int m_vprovedeni = 0;

@@ -30,7 +30,7 @@ void TForm1::proved(const std::function<void()>& f) {
     ++m_vprovedeni;
     const auto konec = qScopeGuard([this] {
         // What other workstations changed meanwhile is read once the command has ended.
-        if (--m_vprovedeni == 0 && m_cekajicizmeny)
+        if (--m_vprovedeni == 0 && cekajizmeny())
             QTimer::singleShot(0, this, &TForm1::provedzmeny);
     });
     try {

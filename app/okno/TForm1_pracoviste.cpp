@@ -48,14 +48,8 @@ void TForm1::sledujzmeny() {
 }
 
 void TForm1::prijmizmeny(const Zmeneneseznamy& zmeny) {
-    if (!m_cekajicizmeny)
-        m_cekajicizmeny = std::make_unique<Zmeneneseznamy>();
-    m_cekajicizmeny->pridej(zmeny);
+    m_cekajicizmeny.pridej(zmeny);
     provedzmeny();
-}
-
-bool TForm1::cekajizmeny() const {
-    return m_cekajicizmeny && !m_cekajicizmeny->prazdne();
 }
 
 bool TForm1::zaneprazdneno() const {
@@ -65,19 +59,17 @@ bool TForm1::zaneprazdneno() const {
 }
 
 void TForm1::provedzmeny() {
-    if (!m_cekajicizmeny || m_cekajicizmeny->prazdne())
+    if (m_cekajicizmeny.prazdne())
         return;
     if (zaneprazdneno()) {
         m_odlozenezmeny->start();
         return;
     }
-    const Zmeneneseznamy zmeny = *std::exchange(m_cekajicizmeny, nullptr);
+    const Zmeneneseznamy zmeny = std::exchange(m_cekajicizmeny, {});
     try {
         if (!m_slozky->obnovzmeny(zmeny)) {
             // An edit is open in a grid: everything waits for it.
-            if (!m_cekajicizmeny)
-                m_cekajicizmeny = std::make_unique<Zmeneneseznamy>();
-            m_cekajicizmeny->pridej(zmeny);
+            m_cekajicizmeny.pridej(zmeny);
             m_odlozenezmeny->start();
             return;
         }
